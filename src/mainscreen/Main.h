@@ -1,0 +1,48 @@
+#pragma once
+// The main window: the 640 x 480 picture screen with the navigation bar, the
+// ten group buttons, the card view and the clip panel.
+
+#include "disc/WeeklyU.h"
+#include "mainscreen/ButtonsU.h"
+#include "platform/Bitmap.h"
+#include "platform/Forms.h"
+#include "ui_Main.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TfrmTavlin : public TForm, public Ui::TfrmTavlin {
+    Q_OBJECT
+
+public:
+    using TForm::TForm;
+    ~TfrmTavlin() override;
+
+    std::uint8_t LauncherMode = 0;
+    std::array<std::uint8_t, 6> NavStates{}; // buttons 1..5
+    TGroupButtonList GroupButtons{};         // groups 1..10
+    std::unique_ptr<TBitmap> TemplateIcon;
+    std::int32_t CurrentGroup = 0;
+    std::unique_ptr<TButtonLoadThread> ButtonLoadThread;
+
+    TGroupBtn* GroupButton(int Index) const { return GroupButtons[std::size_t(Index)]; }
+    void CreateGroupButtons();
+    void AssignGroupPictureNames();
+
+public slots:
+    virtual void FormCreate(QObject* Sender);
+    virtual void FormShow(QObject* Sender);
+    virtual void FormDestroy(QObject* Sender);
+    virtual void tmrStartupTimer(QObject* Sender);
+
+protected:
+    void SetupLayout() override;
+
+private:
+    void ApplyScreenFit();
+    void FillSharedPaths();
+    void StopButtonLoader();
+};
+
+extern TfrmTavlin* frmTavlin;

@@ -1,0 +1,111 @@
+#include "Automation.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <mutex>
+
+namespace automation {
+namespace {
+
+struct TState {
+    std::mutex Lock;
+    QString LogFile;
+    QStringList Events;
+    std::deque<QString> Answers;
+
+    TState()
+    {
+        LogFile = qEnvironmentVariable("TAVLIN_EVENT_LOG");
+        const QString Env = qEnvironmentVariable("TAVLIN_DIALOG_ANSWERS");
+        if (!Env.isEmpty())
+            for (const QString& Caption : Env.split(u'|'))
+                Answers.push_back(Caption);
+    }
+};
+
+TState& State()
+{
+    static TState S;
+    return S;
+}
+
+QString Plain(QString Caption)
+{
+    return Caption.remove(u'&');
+}
+
+void Press(QWidget* Dialog, const QString& Caption)
+{
+    Record("answer " + Caption);
+    if (Caption == u"<close>") {
+        Dialog->close();
+        return;
+    }
+    for (QAbstractButton* Button : Dialog->findChildren<QAbstractButton*>())
+        if (Plain(Button->text()) == Caption && Button->isVisible()) {
+            Button->click();
+            return;
+        }
+    Record("no button " + Caption);
+}
+
+} // namespace
+
+void Record(const QString& Event)
+{
+    TState& S = State();
+    std::lock_guard Guard(S.Lock);
+    S.Events << Event;
+    if (S.LogFile.isEmpty())
+        return;
+    QFile Log(S.LogFile);
+    if (Log.open(QIODevice::Append | QIODevice::Text))
+        Log.write((Event + u'\n').toUtf8());
+}
+
+QStringList Recorded()
+{
+    TState& S = State();
+    std::lock_guard Guard(S.Lock);
+    return S.Events;
+}
+
+void ClearRecorded()
+{
+    TState& S = State();
+    std::lock_guard Guard(S.Lock);
+    S.Events.clear();
+}
+
+void QueueAnswers(const QStringList& Captions)
+{
+    TState& S = State();
+    std::lock_guard Guard(S.Lock);
+    for (const QString& Caption : Captions)
+        S.Answers.push_back(Caption);
+}
+
+void AnswerDialog(QWidget* Dialog)
+{
+    QString Caption;
+    {
+        TState& S = State();
+        std::lock_guard Guard(S.Lock);
+        if (S.Answers.empty())
+            return;
+        Caption = S.Answers.front();
+        S.Answers.pop_front();
+    }
+    // Pressed from the dialog's own loop, once it is on screen.
+    QTimer::singleShot(50, Dialog, [Target = QPointer<QWidget>(Dialog), Caption] {
+        if (Target)
+            Press(Target, Caption);
+    });
+}
+
+} // namespace automation

@@ -1,0 +1,26 @@
+#pragma once
+// Hooks that let tests and scripts watch and drive the real program:
+// - TAVLIN_EVENT_LOG names a file to which every form shown, message box,
+//   bring-forward and similar event is appended as one line;
+// - TAVLIN_DIALOG_ANSWERS holds button captions separated by "|": each modal
+//   dialog shown presses the next one once it is on screen ("<close>" closes
+//   the dialog through its title bar instead).
+// In-process tests use QueueAnswers and Recorded directly. Without either
+// variable nothing is recorded to disk and dialogs wait for the user.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace automation {
+
+void Record(const QString& Event);
+QStringList Recorded();
+void ClearRecorded();
+
+void QueueAnswers(const QStringList& Captions);
+// Schedules the next queued answer for Dialog, if there is one.
+void AnswerDialog(QWidget* Dialog);
+
+} // namespace automation

@@ -1,0 +1,95 @@
+#pragma once
+// The plain controls of the forms, as thin layers over Qt widgets that add the
+// few settings the forms rely on (colours, sizing to text, modal results,
+// a timer that can be placed in a designed layout).
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+// Label: no background of its own unless given a colour; can size itself to
+// its caption.
+class TLabel : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(QColor FontColour READ FontColour WRITE SetFontColour)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+
+public:
+    explicit TLabel(QWidget* Parent = nullptr);
+    QColor FontColour() const;
+    void SetFontColour(const QColor& Colour);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    void SetCaption(const QString& Caption);
+
+private:
+    bool FAutoSize = false;
+};
+
+// Panel: a plain rectangle, filled with Colour when one is given.
+class TPanel : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(QColor Colour READ Colour WRITE SetColour)
+
+public:
+    explicit TPanel(QWidget* Parent = nullptr);
+    QColor Colour() const { return FColour; }
+    void SetColour(const QColor& Colour);
+
+private:
+    QColor FColour;
+};
+
+// Bevel with only its top line: the divider above a dialog's buttons.
+class TBevel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TBevel(QWidget* Parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+};
+
+// Push button whose modal result, when not 0, closes its form's modal show.
+class TButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
+
+public:
+    explicit TButton(QWidget* Parent = nullptr);
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value) { FModalResult = Value; }
+
+signals:
+    void Click(QObject* Sender);
+
+private:
+    int FModalResult = 0;
+};
+
+// Timer that lives in a form's layout like any other component; it never
+// shows. Its Timer event is bound by name like the others.
+class TTimer : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+
+public:
+    explicit TTimer(QWidget* Parent = nullptr);
+    int Interval() const { return FTimer.interval(); }
+    void SetInterval(int Milliseconds);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+
+signals:
+    void Timer(QObject* Sender);
+
+private:
+    QTimer FTimer;
+    bool FEnabled = false;
+    void Restart();
+};

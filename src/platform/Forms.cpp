@@ -1,0 +1,111 @@
+#include "Forms.h"
+
+#include "Application.h"
+#include "Automation.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QFont>
+
+TForm::TForm(QWidget* Parent) : QWidget(Parent) {}
+
+namespace {
+
+// Layouts give font heights in pixels ("FontHeight" -13 is a 13-pixel
+// font), as the discs' forms were designed; parents come before children,
+// so a child that names only its face still takes its parent's height.
+void ApplyFontHeights(QWidget* Root)
+{
+    QList<QWidget*> Widgets{Root};
+    Widgets += Root->findChildren<QWidget*>();
+    for (QWidget* Widget : Widgets) {
+        const QVariant Height = Widget->property("FontHeight");
+        if (!Height.isValid())
+            continue;
+        QFont Font = Widget->font();
+        Font.setPixelSize(qAbs(Height.toInt()));
+        Widget->setFont(Font);
+    }
+}
+
+} // namespace
+
+void TForm::Create()
+{
+    SetupLayout();
+    ApplyFontHeights(this);
+    emit OnCreate(this);
+}
+
+void TForm::Free()
+{
+    emit OnDestroy(this);
+    delete this;
+}
+
+void TForm::SetModalResult(int Value)
+{
+    FModalResult = Value;
+    if (Value != mrNone)
+        emit ModalResultChanged();
+}
+
+int TForm::ShowModal()
+{
+    FModalResult = mrNone;
+    FModal = true;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    automation::AnswerDialog(this);
+    QEventLoop Loop;
+    connect(this, &TForm::ModalResultChanged, &Loop, &QEventLoop::quit);
+    connect(Application, &TApplication::Terminating, &Loop, &QEventLoop::quit);
+    while (FModalResult == mrNone && !Application->Terminated())
+        Loop.exec();
+    if (FModalResult == mrNone)
+        FModalResult = mrCancel;
+    FModal = false;
+    hide();
+    return FModalResult;
+}
+
+void TForm::SetColour(const QColor& Colour)
+{
+    FColour = Colour;
+    setAutoFillBackground(FColour.isValid());
+    QPalette P = palette();
+    P.setColor(QPalette::Window, FColour);
+    setPalette(P);
+}
+
+void TForm::CentreOnScreen()
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    if (!Screen)
+        return;
+    const QRect Area = Screen->availableGeometry();
+    move(Area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TForm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    automation::Record("show " + objectName());
+    emit OnShow(this);
+}
+
+void TForm::closeEvent(QCloseEvent* Event)
+{
+    if (FModal) {
+        SetModalResult(mrCancel);
+        Event->ignore(); // ShowModal hides the form once its loop has ended
+        return;
+    }
+    QWidget::closeEvent(Event);
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Base of every form. A form is built from its designed layout (a uic class)
+// in Create(), which then raises OnCreate; Free() raises OnDestroy before the
+// form goes. Handlers in the layout are bound by name to the form's slots;
+// since they are virtual slots, a derived form declaring a slot of the same
+// name receives those events instead.
+
+#include <QColor>
+#include <QWidget>
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+class TForm : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor Colour READ Colour WRITE SetColour)
+
+public:
+    explicit TForm(QWidget* Parent = nullptr);
+
+    // Builds the layout and runs the creation handler. Separate from the
+    // constructor so that the handler runs in the complete, derived form and
+    // the program's reference to the form is already set (see CreateForm).
+    void Create();
+    // Runs the destroy handler, then deletes the form.
+    void Free();
+
+    // Shows the form application-modal and waits until a modal result is set,
+    // the form is closed, or the application is asked to terminate.
+    int ShowModal();
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value);
+
+    void CentreOnScreen();
+    QColor Colour() const { return FColour; }
+    void SetColour(const QColor& Colour);
+
+signals:
+    void OnCreate(QObject* Sender);
+    void OnShow(QObject* Sender);
+    void OnDestroy(QObject* Sender);
+    void ModalResultChanged();
+
+protected:
+    // Builds the designed layout (the generated setupUi of the form's class).
+    virtual void SetupLayout() = 0;
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    QColor FColour;
+    int FModalResult = mrNone;
+    bool FModal = false;
+};

@@ -1,0 +1,33 @@
+#include "Screen.h"
+
+#include <QGuiApplication>
+#include <QCursor>
+#include <QScreen>
+
+namespace platform {
+
+int ScreenBitsPerPixel()
+{
+    bool Ok = false;
+    const int Override = qEnvironmentVariableIntValue("TAVLIN_TEST_COLOUR_DEPTH", &Ok);
+    if (Ok && Override > 0)
+        return Override;
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    return Screen ? Screen->depth() : 32;
+}
+
+QSize ScreenSize()
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    return Screen ? Screen->geometry().size() : QSize();
+}
+
+void SetScreenCursor(TScreenCursor Cursor)
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (Cursor == TScreenCursor::crHourGlass)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+} // namespace platform

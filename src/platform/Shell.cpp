@@ -1,0 +1,53 @@
+// GLib's headers use "signals" as a name, so they come before any Qt header.
+#include <gio/gio.h>
+
+#include "Shell.h"
+
+#include "Automation.h"
+#include "Resolver.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace platform {
+namespace {
+
+bool IsProgram(const QFileInfo& Info)
+{
+    return Info.isFile() && Info.isExecutable();
+}
+
+bool StartProgram(const QFileInfo& Info, const QString& Parameters, const QString& Directory)
+{
+    const QString WorkFolder = Directory.isEmpty() ? Info.absolutePath() : ResolvePath(Directory);
+    return QProcess::startDetached(Info.absoluteFilePath(), QProcess::splitCommand(Parameters), WorkFolder);
+}
+
+bool OpenWithDefaultProgram(const QFileInfo& Info)
+{
+    const QByteArray Uri = QUrl::fromLocalFile(Info.absoluteFilePath()).toEncoded();
+    GError* Error = nullptr;
+    const gboolean Ok = g_app_info_launch_default_for_uri(Uri.constData(), nullptr, &Error);
+    if (Error) {
+        automation::Record(QStringLiteral("shell-error ") + QString::fromUtf8(Error->message));
+        g_error_free(Error);
+    }
+    return Ok;
+}
+
+} // namespace
+
+bool ShellExecute(const QString& FileName, const QString& Parameters, const QString& Directory, int ShowCmd)
+{
+    // The desktop decides how a document's window opens; ShowCmd is a wish
+    // that only a started program's own window settings could honour.
+    Q_UNUSED(ShowCmd);
+    const QFileInfo Info(ResolvePath(FileName));
+    automation::Record("shell " + Info.absoluteFilePath());
+    if (!Info.exists())
+        return false;
+    return IsProgram(Info) ? StartProgram(Info, Parameters, Directory) : OpenWithDefaultProgram(Info);
+}
+
+} // namespace platform

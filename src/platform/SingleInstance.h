@@ -1,0 +1,55 @@
+#pragma once
+// What keeps two copies of the program from starting together, and lets a
+// second copy find the first one's window and bring it forward.
+//
+// The start-up lock is a per-user lock file; a lock whose holder has died
+// counts as free. The running copy's window listens on a per-user local
+// socket named after its class and caption; a second copy asks it to come
+// forward through that socket.
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QWidget;
+
+namespace platform {
+
+// The per-user folder for the lock and the socket.
+QString RuntimeFolder();
+
+class TStartupLock {
+public:
+    explicit TStartupLock(const QString& Name);
+    ~TStartupLock();
+    // True once the lock is held; false when Milliseconds passed first.
+    bool Wait(int Milliseconds);
+    void Release();
+
+private:
+    std::unique_ptr<QLockFile> FLock;
+};
+
+// FindWindow and bring it forward: true when a running window with this class
+// and caption was found (and asked to come forward), false when there is none.
+bool BringRunningWindowForward(const QString& ClassName, const QString& Caption);
+
+// Makes Window findable by BringRunningWindowForward: a request restores it
+// when minimized, else raises and activates it.
+class TWindowBeacon : public QObject {
+    Q_OBJECT
+
+public:
+    TWindowBeacon(QWidget* Window, const QString& ClassName, const QString& Caption);
+    ~TWindowBeacon() override;
+
+private:
+    QWidget* FWindow;
+    QLocalServer* FServer;
+    void Answer();
+};
+
+} // namespace platform

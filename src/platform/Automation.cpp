@@ -51,7 +51,9 @@ void Press(QWidget* Dialog, const QString& Caption)
             Button->click();
             return;
         }
+    // A script that does not fit the dialog must not leave it waiting.
     Record("no button " + Caption);
+    Dialog->close();
 }
 
 } // namespace

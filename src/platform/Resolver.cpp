@@ -15,29 +15,21 @@ namespace platform {
 namespace {
 
 // Folder listings are cached because the same few folders are searched for
-// every picture; a listing is re-read when its folder's modification time
-// changes. The loader thread resolves paths too, hence the mutex.
-struct TListing {
-    qint64 Stamp = -1;
-    QStringList Entries;
-};
-
+// every picture. A listing is read again whenever it does not give an entry
+// that exists, so files added, removed or renamed since are still found.
+// The loader thread resolves paths too, hence the mutex.
 std::mutex ListingLock;
-QHash<QString, TListing> Listings;
+QHash<QString, QStringList> Listings;
 
-QStringList FolderEntries(const QString& Folder)
+QStringList FolderEntries(const QString& Folder, bool Fresh)
 {
-    const QFileInfo Info(Folder.isEmpty() ? QStringLiteral(".") : Folder);
-    if (!Info.isDir())
-        return {};
-    const qint64 Stamp = Info.lastModified().toMSecsSinceEpoch();
     std::lock_guard Guard(ListingLock);
-    TListing& Listing = Listings[Folder];
-    if (Listing.Stamp != Stamp) {
-        Listing.Entries = QDir(Info.filePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        Listing.Stamp = Stamp;
+    auto It = Listings.find(Folder);
+    if (It == Listings.end() || Fresh) {
+        const QDir Dir(Folder.isEmpty() ? QStringLiteral(".") : Folder);
+        It = Listings.insert(Folder, Dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
-    return Listing.Entries;
+    return *It;
 }
 
 // "BACK.BMP;1" stands for "BACK.BMP".
@@ -52,9 +44,8 @@ QString WithoutVersionSuffix(const QString& Name)
     return Name.left(Semi);
 }
 
-QString MatchEntry(const QString& Folder, const QString& Component)
+QString FindEntry(const QStringList& Entries, const QString& Component)
 {
-    const QStringList Entries = FolderEntries(Folder);
     for (const QString& Entry : Entries)
         if (Entry.compare(Component, Qt::CaseInsensitive) == 0)
             return Entry;
@@ -62,6 +53,14 @@ QString MatchEntry(const QString& Folder, const QString& Component)
         if (WithoutVersionSuffix(Entry).compare(Component, Qt::CaseInsensitive) == 0)
             return Entry;
     return {};
+}
+
+QString MatchEntry(const QString& Folder, const QString& Component)
+{
+    const QString Cached = FindEntry(FolderEntries(Folder, false), Component);
+    if (!Cached.isEmpty() && QFileInfo::exists(Folder + Cached))
+        return Cached;
+    return FindEntry(FolderEntries(Folder, true), Component);
 }
 
 } // namespace

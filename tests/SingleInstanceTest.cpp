@@ -4,7 +4,7 @@
 #include "platform/Automation.h"
 #include "platform/SingleInstance.h"
 
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -44,7 +44,7 @@ TEST(SingleInstance, LockIsHeldUntilReleasedAndADeadHolderCountsAsGone)
     const qint64 DeadPid = Ended.processId();
     ASSERT_TRUE(Ended.waitForFinished());
     testing_support::WriteBytes(platform::RuntimeFolder() + QStringLiteral("DeadLock.lock"),
-                                QByteArray::number(DeadPid) + "\nsleep\n" + QHostInfo::localHostName().toUtf8() + "\n");
+                                QByteArray::number(DeadPid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     platform::TStartupLock Third(QStringLiteral("DeadLock"));
     EXPECT_TRUE(Third.Wait(3000));
 }

@@ -1,8 +1,10 @@
 #include "Application.h"
 
+#include "Automation.h"
 #include "Dialogs.h"
 
 #include <QFont>
+#include <QFontDatabase>
 
 TApplication* Application = nullptr;
 
@@ -13,10 +15,16 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
     // a start-up notice closed while no other window shows must not.
     setQuitOnLastWindowClosed(false);
     InstallFontSubstitutes();
+    // Reading the system's font configuration takes longer than anything
+    // else at start-up; it is done beside the start sequence, which needs
+    // fonts only once its forms are built. The font database locks itself.
+    FFontWarmUp = std::thread([] { QFontDatabase::families(); });
 }
 
 TApplication::~TApplication()
 {
+    if (FFontWarmUp.joinable())
+        FFontWarmUp.join();
     FreeForms();
     if (Application == this)
         Application = nullptr;
@@ -48,6 +56,7 @@ void TApplication::Adopt(TForm* Form)
 void TApplication::Run()
 {
     if (!FTerminated && FMainForm) {
+        automation::WatchFirstPaint(FMainForm);
         FMainForm->show();
         if (!FTerminated)
             exec();

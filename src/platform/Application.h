@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <thread>
 #include <vector>
 
 class TApplication : public QApplication {
@@ -54,6 +55,7 @@ private:
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FForms;
     bool FTerminated = false;
+    std::thread FFontWarmUp;
 
     void Adopt(TForm* Form);
     static void InstallFontSubstitutes();

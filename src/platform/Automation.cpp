@@ -6,6 +6,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <chrono>
 #include <deque>
 #include <mutex>
 
@@ -108,6 +112,41 @@ void AnswerDialog(QWidget* Dialog)
         if (Target)
             Press(Target, Caption);
     });
+}
+
+} // namespace automation
+
+namespace automation {
+namespace {
+
+class TFirstPaintWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint && !FSeen) {
+            FSeen = true;
+            QTimer::singleShot(0, this, [] {
+                const auto Now = std::chrono::steady_clock::now().time_since_epoch();
+                Record(QStringLiteral("shown-at ") + QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    bool FSeen = false;
+};
+
+} // namespace
+
+void WatchFirstPaint(QWidget* MainWindow)
+{
+    if (qEnvironmentVariable("TAVLIN_EXIT_WHEN_SHOWN") == u"1")
+        MainWindow->installEventFilter(new TFirstPaintWatch(MainWindow));
 }
 
 } // namespace automation

@@ -5,6 +5,9 @@
 // - TAVLIN_DIALOG_ANSWERS holds button captions separated by "|": each modal
 //   dialog shown presses the next one once it is on screen ("<close>" closes
 //   the dialog through its title bar instead).
+// - TAVLIN_EXIT_WHEN_SHOWN=1 records "shown-at" and the steady clock in
+//   nanoseconds when the main window has first been painted, then quits
+//   (the start-up benchmark's finishing line).
 // In-process tests use QueueAnswers and Recorded directly. Without either
 // variable nothing is recorded to disk and dialogs wait for the user.
 
@@ -22,5 +25,9 @@ void ClearRecorded();
 void QueueAnswers(const QStringList& Captions);
 // Schedules the next queued answer for Dialog, if there is one.
 void AnswerDialog(QWidget* Dialog);
+
+// Arranges the "shown-at" record and the quit for MainWindow when
+// TAVLIN_EXIT_WHEN_SHOWN asks for them.
+void WatchFirstPaint(QWidget* MainWindow);
 
 } // namespace automation

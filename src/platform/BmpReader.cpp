@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "Resolver.h"
 
+#include <QFile>
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -322,6 +324,19 @@ QImage DecodeBitmap(const QByteArray& Data, const QString& Name)
 
 QImage ReadBitmapFile(const QString& Path)
 {
+    // Mapped rather than read: the pages go back to the system as soon as the
+    // picture is decoded, instead of staying in the heap.
+    QFile File(ResolvePath(Path));
+    if (!File.open(QIODevice::ReadOnly))
+        throw EFileError("Cannot open file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
+    const qint64 Size = File.size();
+    if (Size > 0) {
+        if (uchar* Mapped = File.map(0, Size)) {
+            const QImage Image = DecodeBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(Mapped), qsizetype(Size)), Path);
+            File.unmap(Mapped);
+            return Image;
+        }
+    }
     return DecodeBitmap(ReadWholeFile(Path), Path);
 }
 

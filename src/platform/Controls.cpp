@@ -21,9 +21,17 @@ void TLabel::SetFontColour(const QColor& Colour)
     setPalette(P);
 }
 
+// Sizing to the caption needs the fonts, which are still being read while a
+// layout is built; a label sizes itself when its caption is set or when it
+// first shows, whichever comes first.
 void TLabel::SetAutoSize(bool Value)
 {
     FAutoSize = Value;
+}
+
+void TLabel::showEvent(QShowEvent* Event)
+{
+    QLabel::showEvent(Event);
     if (FAutoSize)
         adjustSize();
 }

@@ -25,6 +25,9 @@ public:
     void SetAutoSize(bool Value);
     void SetCaption(const QString& Caption);
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
     bool FAutoSize = false;
 };

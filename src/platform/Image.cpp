@@ -55,6 +55,14 @@ void TImage::Changed()
 
 void TImage::Draw(int X, int Y, const QImage& Bitmap)
 {
+    // A bitmap that covers the whole canvas leaves nothing of it: the canvas
+    // becomes that bitmap, shared until either is drawn on.
+    const QSize CanvasSize = HasPicture() ? FPicture.size() : QSize(qMax(width(), 1), qMax(height(), 1));
+    if (X == 0 && Y == 0 && Bitmap.size() == CanvasSize && Bitmap.format() == QImage::Format_RGB32) {
+        FPicture = Bitmap;
+        PictureChanged();
+        return;
+    }
     QImage& Surface = Canvas();
     {
         QPainter Painter(&Surface);

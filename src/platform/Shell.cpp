@@ -7,6 +7,7 @@
 #include "Resolver.h"
 
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QUrl>
 
@@ -24,14 +25,35 @@ bool StartProgram(const QFileInfo& Info, const QString& Parameters, const QStrin
     return QProcess::startDetached(Info.absoluteFilePath(), QProcess::splitCommand(Parameters), WorkFolder);
 }
 
+// GIO is loaded the first time a document is opened, not at start-up,
+// where its libraries would only slow the menu's first appearance.
+struct TGio {
+    decltype(&g_app_info_launch_default_for_uri) LaunchDefaultForUri = nullptr;
+    decltype(&g_error_free) ErrorFree = nullptr;
+
+    TGio()
+    {
+        QLibrary Library(QStringLiteral("gio-2.0"), 0);
+        if (!Library.load())
+            return;
+        LaunchDefaultForUri = reinterpret_cast<decltype(LaunchDefaultForUri)>(Library.resolve("g_app_info_launch_default_for_uri"));
+        ErrorFree = reinterpret_cast<decltype(ErrorFree)>(Library.resolve("g_error_free"));
+    }
+};
+
 bool OpenWithDefaultProgram(const QFileInfo& Info)
 {
+    static const TGio Gio;
+    if (!Gio.LaunchDefaultForUri || !Gio.ErrorFree) {
+        automation::Record(QStringLiteral("shell-error GIO is not available"));
+        return false;
+    }
     const QByteArray Uri = QUrl::fromLocalFile(Info.absoluteFilePath()).toEncoded();
     GError* Error = nullptr;
-    const gboolean Ok = g_app_info_launch_default_for_uri(Uri.constData(), nullptr, &Error);
+    const gboolean Ok = Gio.LaunchDefaultForUri(Uri.constData(), nullptr, &Error);
     if (Error) {
         automation::Record(QStringLiteral("shell-error ") + QString::fromUtf8(Error->message));
-        g_error_free(Error);
+        Gio.ErrorFree(Error);
     }
     return Ok;
 }

@@ -3,10 +3,18 @@
 #include "Automation.h"
 
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -50,60 +58,124 @@ void TStartupLock::Release()
     FLock->unlock();
 }
 
+namespace {
+
+sockaddr_un SocketAddress(const QString& Path)
+{
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const QByteArray Native = QFile::encodeName(Path);
+    std::strncpy(Address.sun_path, Native.constData(), sizeof Address.sun_path - 1);
+    return Address;
+}
+
+bool WaitFor(int Fd, short Events, int Milliseconds)
+{
+    pollfd Poll{Fd, Events, 0};
+    return ::poll(&Poll, 1, Milliseconds) == 1 && (Poll.revents & Events);
+}
+
+} // namespace
+
 bool BringRunningWindowForward(const QString& ClassName, const QString& Caption)
 {
-    QLocalSocket Socket;
-    Socket.connectToServer(SocketPath(ClassName, Caption));
-    if (!Socket.waitForConnected(2000))
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Fd < 0)
         return false;
-    Socket.write(ForwardRequest);
-    Socket.waitForBytesWritten(2000);
-    // The reply only says the window took the request; a busy window (one
-    // playing its quit sound, say) still counts as found.
-    Socket.waitForReadyRead(5000);
+    const sockaddr_un Address = SocketAddress(SocketPath(ClassName, Caption));
+    if (::connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) {
+        ::close(Fd);
+        return false;
+    }
+    if (::send(Fd, ForwardRequest.constData(), std::size_t(ForwardRequest.size()), MSG_NOSIGNAL) > 0 && WaitFor(Fd, POLLIN, 5000)) {
+        // The reply only says the window took the request; a busy window (one
+        // playing its quit sound, say) still counts as found.
+        char Reply[16];
+        [[maybe_unused]] const auto Got = ::recv(Fd, Reply, sizeof Reply, 0);
+    }
+    ::close(Fd);
     return true;
 }
 
 TWindowBeacon::TWindowBeacon(QWidget* Window, const QString& ClassName, const QString& Caption)
-    : QObject(Window), FWindow(Window), FServer(new QLocalServer(this))
+    : QObject(Window), FWindow(Window), FPath(SocketPath(ClassName, Caption))
 {
-    const QString Path = SocketPath(ClassName, Caption);
     // A socket left by a copy that died is in the way; the start-up lock
     // makes sure no live copy owns it at this point.
-    QLocalServer::removeServer(Path);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!FServer->listen(Path))
-        qWarning("Cannot listen on %s: %s", qPrintable(Path), qPrintable(FServer->errorString()));
-    connect(FServer, &QLocalServer::newConnection, this, &TWindowBeacon::Answer);
+    QFile::remove(FPath);
+    FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_un Address = SocketAddress(FPath);
+    const mode_t OldMask = ::umask(0077);
+    const bool Bound = FListener >= 0 && ::bind(FListener, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0;
+    ::umask(OldMask);
+    if (!Bound || ::listen(FListener, 8) != 0) {
+        qWarning("Cannot listen on %s: %s", qPrintable(FPath), std::strerror(errno));
+        return;
+    }
+    FNotifier = new QSocketNotifier(FListener, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TWindowBeacon::Accept);
 }
 
 TWindowBeacon::~TWindowBeacon()
 {
-    FServer->close();
+    while (!FPeers.empty())
+        Drop(FPeers.begin()->first);
+    if (FListener >= 0) {
+        ::close(FListener);
+        QFile::remove(FPath);
+    }
 }
 
-void TWindowBeacon::Answer()
+void TWindowBeacon::Accept()
 {
-    while (QLocalSocket* Peer = FServer->nextPendingConnection()) {
-        connect(Peer, &QLocalSocket::disconnected, Peer, &QObject::deleteLater);
-        connect(Peer, &QLocalSocket::readyRead, this, [this, Peer] {
-            if (!Peer->canReadLine())
-                return;
-            if (Peer->readLine() != ForwardRequest) {
-                Peer->disconnectFromServer();
-                return;
-            }
-            if (FWindow->isMinimized()) {
-                FWindow->showNormal();
-                automation::Record("bring-forward restored");
-            } else {
-                FWindow->raise();
-                FWindow->activateWindow();
-                automation::Record("bring-forward raised");
-            }
-            Peer->write(ForwardReply);
-            Peer->flush();
-        });
+    for (;;) {
+        const int Peer = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (Peer < 0)
+            return;
+        // Only the same user's copies may move this window.
+        ucred Credentials{};
+        socklen_t Length = sizeof Credentials;
+        if (::getsockopt(Peer, SOL_SOCKET, SO_PEERCRED, &Credentials, &Length) != 0 || Credentials.uid != ::getuid()) {
+            ::close(Peer);
+            continue;
+        }
+        auto* Notifier = new QSocketNotifier(Peer, QSocketNotifier::Read, this);
+        FPeers[Peer] = Notifier;
+        connect(Notifier, &QSocketNotifier::activated, this, [this, Peer] { Read(Peer); });
+    }
+}
+
+void TWindowBeacon::Read(int Peer)
+{
+    char Buffer[32];
+    const auto Got = ::recv(Peer, Buffer, sizeof Buffer, 0);
+    if (Got > 0 && QByteArray(Buffer, int(Got)) == ForwardRequest) {
+        BringForward();
+        ::send(Peer, ForwardReply.constData(), std::size_t(ForwardReply.size()), MSG_NOSIGNAL);
+    }
+    Drop(Peer);
+}
+
+void TWindowBeacon::Drop(int Peer)
+{
+    const auto It = FPeers.find(Peer);
+    if (It == FPeers.end())
+        return;
+    It->second->setEnabled(false);
+    It->second->deleteLater();
+    FPeers.erase(It);
+    ::close(Peer);
+}
+
+void TWindowBeacon::BringForward()
+{
+    if (FWindow->isMinimized()) {
+        FWindow->showNormal();
+        automation::Record("bring-forward restored");
+    } else {
+        FWindow->raise();
+        FWindow->activateWindow();
+        automation::Record("bring-forward raised");
     }
 }
 

@@ -3,17 +3,18 @@
 // second copy find the first one's window and bring it forward.
 //
 // The start-up lock is a per-user lock file; a lock whose holder has died
-// counts as free. The running copy's window listens on a per-user local
-// socket named after its class and caption; a second copy asks it to come
-// forward through that socket.
+// counts as free. The running copy's window listens on a per-user Unix
+// socket named after its class and caption, and answers only copies run by
+// the same user; a second copy asks it to come forward through that socket.
 
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 namespace platform {
@@ -48,8 +49,14 @@ public:
 
 private:
     QWidget* FWindow;
-    QLocalServer* FServer;
-    void Answer();
+    QString FPath;
+    int FListener = -1;
+    QSocketNotifier* FNotifier = nullptr;
+    std::map<int, QSocketNotifier*> FPeers;
+    void Accept();
+    void Read(int Peer);
+    void Drop(int Peer);
+    void BringForward();
 };
 
 } // namespace platform

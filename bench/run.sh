@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks. Offscreen by default; pass a platform in
+# QT_QPA_PLATFORM (or run under xvfb-run with QT_QPA_PLATFORM=xcb) to measure
+# against a real X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --build build --target startup_bench
+build/bench/startup_bench "${1:-21}"

@@ -4,6 +4,9 @@
 #include "platform/Screen.h"
 #include "startup/GlobalsU.h"
 #include "startup/SoundsU.h"
+#include "templates/LaunchF.h"
+
+#include <QPainter>
 
 TfrmTavlin* frmTavlin = nullptr;
 
@@ -68,6 +71,9 @@ void TfrmTavlin::CreateGroupButtons()
         Button->SetTag(i);
         Button->setCursor(Qt::PointingHandCursor);
         Button->move(Button->x(), 35 * i + 76);
+        connect(Button, &TImage::MouseMove, this, &TfrmTavlin::GroupBtnMouseMove);
+        connect(Button, &TImage::MouseDown, this, &TfrmTavlin::GroupBtnMouseDown);
+        connect(Button, &TImage::MouseUp, this, &TfrmTavlin::GroupBtnMouseUp);
         // Pictures lie under the panels, as the layout's own images do.
         Button->stackUnder(pnlText);
         Button->show();
@@ -127,4 +133,187 @@ void TfrmTavlin::FormDestroy(QObject*)
     Sounds = nullptr;
     StopButtonLoader();
     FreeSharedBitmaps();
+}
+
+// Navigation bar ------------------------------------------------------------
+
+TImage* TfrmTavlin::NavButton(int Tag) const
+{
+    switch (Tag) {
+    case 1: return btnHelp;
+    case 2: return btnContents;
+    case 3: return btnQuit;
+    case 4: return btnLogo;
+    case 5: return btnContact;
+    default: return nullptr;
+    }
+}
+
+void TfrmTavlin::SetNavButtonState(int Tag, std::uint8_t State)
+{
+    if (NavStates[std::size_t(Tag)] == State)
+        return;
+    NavStates[std::size_t(Tag)] = State;
+    TImage* Image = NavButton(Tag);
+    switch (State) {
+    case 0:
+        if (const TBitmap* Pressed = NavPressedBitmap(Tag))
+            Image->AssignPicture(Pressed->Image);
+        break;
+    case 1: Image->AssignPicture(NavRolloverBitmap(Tag)->Image); break;
+    case 2: Image->ClearPicture(); break;
+    default: break;
+    }
+}
+
+static int TagOf(QObject* Sender)
+{
+    return static_cast<TImage*>(Sender)->Tag();
+}
+
+void TfrmTavlin::NavBtnsMouseMove(QObject* Sender, Qt::KeyboardModifiers, int, int)
+{
+    const int Tag = TagOf(Sender);
+    for (int Other = 1; Other <= 5; ++Other)
+        if (Other != Tag)
+            SetNavButtonState(Other, 2);
+    SetNavButtonState(Tag, 1);
+}
+
+void TfrmTavlin::NavBtnsMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    SetNavButtonState(TagOf(Sender), 0);
+}
+
+void TfrmTavlin::NavBtnsMouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    if (Sender == btnQuit) {
+        QuitProgram();
+    } else if (Sender == btnContents) {
+        if (Sounds)
+            Sounds->PlayClick();
+        ShowGroupPage();
+        SetNavButtonState(2, 1);
+    }
+    // Help, the logo and Contact open the side screens, which are not built yet.
+}
+
+void TfrmTavlin::BackGroundMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
+{
+    for (int Tag = 1; Tag <= 5; ++Tag)
+        SetNavButtonState(Tag, 2);
+    for (int i = 1; i <= 10; ++i)
+        SetGroupButtonState(GroupButtons[std::size_t(i)], 2);
+    DrawPictureFile(imgHeader, InterfacePath + QStringLiteral("backN.bmp"));
+}
+
+// Group buttons ---------------------------------------------------------------
+
+void TfrmTavlin::GroupBtnMouseMove(QObject* Sender, Qt::KeyboardModifiers, int, int)
+{
+    CurrentGroup = TagOf(Sender);
+    for (int i = 1; i <= 10; ++i)
+        SetGroupButtonState(GroupButtons[std::size_t(i)], i == CurrentGroup ? 1 : 2);
+    pnlText->show();
+}
+
+void TfrmTavlin::GroupBtnMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    SetGroupButtonState(GroupButton(TagOf(Sender)), 0);
+}
+
+// Card view -------------------------------------------------------------------
+
+void TfrmTavlin::GroupBtnMouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    CurrentGroup = TagOf(Sender);
+    TGroupBtn* Group = GroupButton(CurrentGroup);
+    DrawPictureFile(imgInfo, ButtonFolder(CurrentGroup) + Group->LeftPictureName);
+    nbkCards->setCurrentIndex(1);
+    nbkHeader->setCurrentIndex(1);
+    imgHeader->repaint();
+    DrawPictureFile(imgHeader, InterfacePath + QStringLiteral("backN.bmp"));
+    imgInfo->repaint();
+    if (Group->HasSampleware)
+        SetLauncherMode(1);
+    else if (!Group->TemplatePicture.isEmpty())
+        SetLauncherMode(2);
+    imgBackGrnd->Draw(0, 0, CardBackground->Image);
+    nbkHeader->show();
+    ShowGroupButtons(false);
+    pnlCards->show();
+}
+
+void TfrmTavlin::ShowGroupButtons(bool Visible)
+{
+    for (int i = 1; i <= 10; ++i)
+        GroupButtons[std::size_t(i)]->setVisible(Visible);
+}
+
+void TfrmTavlin::ShowGroupPage()
+{
+    pnlCards->hide();
+    imgBackGrnd->Draw(0, 0, HomeBackground->Image);
+    for (int Tag = 1; Tag <= 5; ++Tag)
+        SetNavButtonState(Tag, 2);
+    nbkCards->setCurrentIndex(0);
+    nbkHeader->setCurrentIndex(0);
+    pnlText->hide();
+    pnlVideo->hide();
+    SetLauncherMode(0);
+    nbkHeader->hide();
+    ShowGroupButtons(true);
+}
+
+void TfrmTavlin::SetLauncherMode(std::uint8_t Mode)
+{
+    LauncherMode = Mode;
+    switch (Mode) {
+    case 0: imgLauncher->ClearPicture(); break;
+    case 1: DrawPictureFile(imgLauncher, InterfacePath + QStringLiteral("Install.BMP")); break;
+    case 2: DrawPictureFile(imgLauncher, InterfacePath + QStringLiteral("Template.BMP")); break;
+    default: break;
+    }
+    pnlLauncher->setVisible(Mode >= 1 && Mode <= 4);
+}
+
+void TfrmTavlin::imgHeaderMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
+{
+    DrawPictureFile(imgHeader, InterfacePath + QStringLiteral("backR.bmp"));
+}
+
+void TfrmTavlin::imgHeaderMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    DrawPictureFile(imgHeader, InterfacePath + QStringLiteral("backD.bmp"));
+}
+
+void TfrmTavlin::imgHeaderClick(QObject*)
+{
+    if (Sounds)
+        Sounds->PlayClick();
+    ShowGroupPage();
+}
+
+void TfrmTavlin::ShowTemplateList()
+{
+    lbxTemplate->SetItems(Launcher->Files->Items());
+    const TGroupBtn* Group = GroupButton(CurrentGroup);
+    imgTemplate->AssignPicture(platform::ReadPictureFile(ButtonFolder(CurrentGroup) + Group->TemplatePicture));
+    pnlLauncher->hide();
+    nbkCards->setCurrentIndex(2);
+    pnlTempl->show();
+    if (Sounds && !Launcher->Files->Items().isEmpty())
+        Sounds->PlayAsync(QStringLiteral("Templ.Wav"));
+}
+
+void TfrmTavlin::lbxTemplateDrawItem(QObject*, int Index, const QRect& Rect, int)
+{
+    QPainter* Canvas = lbxTemplate->Canvas();
+    Canvas->fillRect(Rect, Canvas->brush());
+    const int Height = lbxTemplate->ItemHeight();
+    const QRect IconRect(QPoint(Rect.left() + 3, Rect.top() + 2), QPoint(Height + 3 - 1, Rect.bottom() + 1 - 2 - 1));
+    if (TemplateIcon && !TemplateIcon->Empty())
+        Canvas->drawImage(IconRect, TemplateIcon->Image);
+    const QFontMetrics Metrics(Canvas->font());
+    Canvas->drawText(Height + 6, Rect.top() + 4 + Metrics.ascent(), lbxTemplate->item(Index)->text());
 }

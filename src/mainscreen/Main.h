@@ -30,11 +30,33 @@ public:
     void CreateGroupButtons();
     void AssignGroupPictureNames();
 
+    // Navigation bar
+    void SetNavButtonState(int Tag, std::uint8_t State);
+    TImage* NavButton(int Tag) const;
+    // Card view
+    void ShowGroupPage();
+    void SetLauncherMode(std::uint8_t Mode);
+    void ShowTemplateList();
+
 public slots:
     virtual void FormCreate(QObject* Sender);
     virtual void FormShow(QObject* Sender);
     virtual void FormDestroy(QObject* Sender);
     virtual void tmrStartupTimer(QObject* Sender);
+
+    virtual void NavBtnsMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void NavBtnsMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void NavBtnsMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void BackGroundMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    virtual void GroupBtnMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void GroupBtnMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void GroupBtnMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    virtual void imgHeaderMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void imgHeaderMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void imgHeaderClick(QObject* Sender);
+    virtual void lbxTemplateDrawItem(QObject* Control, int Index, const QRect& Rect, int State);
 
 protected:
     void SetupLayout() override;
@@ -43,6 +65,7 @@ private:
     void ApplyScreenFit();
     void FillSharedPaths();
     void StopButtonLoader();
+    void ShowGroupButtons(bool Visible);
 };
 
 extern TfrmTavlin* frmTavlin;

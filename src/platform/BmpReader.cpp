@@ -4,6 +4,7 @@
 #include "Resolver.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <bit>
@@ -338,6 +339,25 @@ QImage ReadBitmapFile(const QString& Path)
         }
     }
     return DecodeBitmap(ReadWholeFile(Path), Path);
+}
+
+} // namespace platform
+
+#include <QImageReader>
+
+namespace platform {
+
+QImage ReadPictureFile(const QString& Path)
+{
+    const QString Suffix = QFileInfo(Path).suffix().toLower();
+    static const QStringList Others = {"jpg", "jpeg", "jpe", "jfif", "png", "ico", "gif"};
+    if (!Others.contains(Suffix))
+        return ReadBitmapFile(Path);
+    QImageReader Reader(ResolvePath(Path), Suffix == u"ico" ? "ico" : Suffix.startsWith(u'j') ? "jpeg" : Suffix.toLatin1());
+    QImage Image = Reader.read();
+    if (Image.isNull())
+        throw EFileError("Cannot read picture \"" + Path.toStdString() + "\": " + Reader.errorString().toStdString());
+    return Image.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace platform

@@ -18,3 +18,12 @@ QImage DecodeBitmap(const QByteArray& Data, const QString& Name);
 QImage ReadBitmapFile(const QString& Path);
 
 } // namespace platform
+
+namespace platform {
+
+// A picture chosen by its file name's extension: bitmaps (".bmp", or no
+// known extension) through the bitmap reader, JPEG, PNG and icons through
+// Qt's readers. Raises EFileError naming the file.
+QImage ReadPictureFile(const QString& Path);
+
+} // namespace platform

@@ -59,6 +59,8 @@ void TImage::Draw(int X, int Y, const QImage& Bitmap)
     // becomes that bitmap, shared until either is drawn on.
     const QSize CanvasSize = HasPicture() ? FPicture.size() : QSize(qMax(width(), 1), qMax(height(), 1));
     if (X == 0 && Y == 0 && Bitmap.size() == CanvasSize && Bitmap.format() == QImage::Format_RGB32) {
+        if (FPicture == Bitmap)
+            return; // the same pixels again: nothing to repaint
         FPicture = Bitmap;
         PictureChanged();
         return;

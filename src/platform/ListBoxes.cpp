@@ -1,0 +1,108 @@
+#include "ListBoxes.h"
+
+#include "Resolver.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+class TListBoxDelegate : public QStyledItemDelegate {
+public:
+    explicit TListBoxDelegate(TListBox* List) : QStyledItemDelegate(List), FList(List) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex&) const override
+    {
+        return {Option.rect.width(), FList->FItemHeight};
+    }
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        const bool Selected = Option.state & QStyle::State_Selected;
+        const QPalette& P = FList->palette();
+        Painter->save();
+        Painter->setBrush(Selected ? P.color(QPalette::Highlight) : P.color(QPalette::Base));
+        Painter->setPen(Selected ? P.color(QPalette::HighlightedText) : P.color(QPalette::Text));
+        Painter->setFont(FList->font());
+        FList->FCanvas = Painter;
+        int State = Selected ? TListBox::odSelected : 0;
+        if (Option.state & QStyle::State_HasFocus)
+            State |= TListBox::odFocused;
+        emit FList->DrawItem(FList, Index.row(), Option.rect, State);
+        FList->FCanvas = nullptr;
+        Painter->restore();
+    }
+
+private:
+    TListBox* FList;
+};
+
+TListBox::TListBox(QWidget* Parent) : QListWidget(Parent)
+{
+    setItemDelegate(new TListBoxDelegate(this));
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(this); });
+}
+
+void TListBox::SetItemHeight(int Height)
+{
+    FItemHeight = Height;
+    doItemsLayout();
+}
+
+void TListBox::SetItems(const QStringList& Items)
+{
+    QStringList Ordered = Items;
+    if (FSorted)
+        std::stable_sort(Ordered.begin(), Ordered.end(), [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    clear();
+    addItems(Ordered);
+}
+
+QString TListBox::SelectedText() const
+{
+    const QList<QListWidgetItem*> Selected = selectedItems();
+    return Selected.isEmpty() ? QString() : Selected.first()->text();
+}
+
+void TListBox::keyPressEvent(QKeyEvent* Event)
+{
+    const QString Text = Event->text();
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+        emit KeyPress(this, QChar(13));
+    else if (!Text.isEmpty())
+        emit KeyPress(this, Text[0]);
+    QListWidget::keyPressEvent(Event);
+}
+
+TFileListBox::TFileListBox(QWidget* Parent) : QWidget(Parent)
+{
+    setVisible(false);
+}
+
+void TFileListBox::SetMask(const QString& Mask)
+{
+    FMask = Mask;
+    Update();
+}
+
+void TFileListBox::SetDirectory(const QString& Directory)
+{
+    FDirectory = Directory;
+    QDir::setCurrent(platform::ResolvePath(Directory));
+    Update();
+}
+
+void TFileListBox::Update()
+{
+    FItems.clear();
+    if (FDirectory.isEmpty())
+        return;
+    QStringList Patterns;
+    for (const QString& Pattern : FMask.split(u';', Qt::SkipEmptyParts))
+        Patterns << Pattern.trimmed();
+    // Plain files only: no folders, no hidden files; patterns ignore case.
+    const QDir Dir(platform::ResolvePath(FDirectory), QString(), QDir::NoSort, QDir::Files);
+    FItems = Dir.entryList(Patterns, QDir::Files);
+    std::sort(FItems.begin(), FItems.end(), [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+}

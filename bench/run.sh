@@ -6,4 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --build build --target startup_bench
+cmake --build build --target mouse_storm
 build/bench/startup_bench "${1:-21}"
+build/bench/mouse_storm 100000

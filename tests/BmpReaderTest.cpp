@@ -139,3 +139,20 @@ TEST(BmpReader, MissingAndTruncatedFilesNameTheFile)
     for (const qsizetype Cut : {qsizetype(0), qsizetype(10), qsizetype(60), Whole.size() / 2, Whole.size() - 1})
         EXPECT_THROW(platform::DecodeBitmap(Whole.left(Cut), QStringLiteral("cut.bmp")), EFileError) << Cut;
 }
+
+TEST(BmpReader, CachedReadsFollowTheFile)
+{
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("HEADER.BMP"));
+    QImage First(20, 10, QImage::Format_RGB32), Second(24, 10, QImage::Format_RGB32);
+    First.fill(Qt::red);
+    Second.fill(Qt::blue);
+    WriteBytes(Path, discwriters::EncodeBmp(First, discwriters::TBmpKind::Rgb24));
+    const QString Asked = Dir.filePath(QStringLiteral("header.bmp"));
+    EXPECT_EQ(platform::ReadBitmapFileCached(Asked).pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(platform::ReadBitmapFileCached(Asked).pixel(1, 1), qRgb(255, 0, 0));
+    WriteBytes(Path, discwriters::EncodeBmp(Second, discwriters::TBmpKind::Rgb24));
+    EXPECT_EQ(platform::ReadBitmapFileCached(Asked).pixel(1, 1), qRgb(0, 0, 255));
+    QFile::remove(Path);
+    EXPECT_THROW(platform::ReadBitmapFileCached(Asked), EFileError);
+}

@@ -4,12 +4,15 @@
 #include "Resolver.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -21,6 +24,10 @@ constexpr std::int64_t MaxPixels = 64ll * 1024 * 1024;
 constexpr std::int64_t MaxSide = 32768;
 // Pixels per metre beyond this (about 25,000 dots per inch) are nonsense.
 constexpr std::int64_t MaxDensity = 1000000;
+// Files larger than this are mapped rather than read, so their pages go back
+// to the system as soon as the picture is decoded; smaller ones are cheaper
+// to read.
+constexpr qint64 MapThreshold = 256 * 1024;
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5, BI_ALPHABITFIELDS = 6 };
 
@@ -325,13 +332,11 @@ QImage DecodeBitmap(const QByteArray& Data, const QString& Name)
 
 QImage ReadBitmapFile(const QString& Path)
 {
-    // Mapped rather than read: the pages go back to the system as soon as the
-    // picture is decoded, instead of staying in the heap.
     QFile File(ResolvePath(Path));
     if (!File.open(QIODevice::ReadOnly))
         throw EFileError("Cannot open file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
     const qint64 Size = File.size();
-    if (Size > 0) {
+    if (Size > MapThreshold) {
         if (uchar* Mapped = File.map(0, Size)) {
             const QImage Image = DecodeBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(Mapped), qsizetype(Size)), Path);
             File.unmap(Mapped);
@@ -339,6 +344,46 @@ QImage ReadBitmapFile(const QString& Path)
         }
     }
     return DecodeBitmap(ReadWholeFile(Path), Path);
+}
+
+namespace {
+
+// Small pictures drawn over and over (the card header follows every mouse
+// move over the screen) are kept decoded while their file stays the same.
+struct TCachedPicture {
+    QString File;
+    qint64 Size = -1;
+    QDateTime Modified;
+    QImage Image;
+};
+
+std::mutex CacheLock;
+QHash<QString, TCachedPicture> Cache;
+constexpr qint64 CacheablePixels = 128 * 1024;
+constexpr qsizetype CacheEntries = 32;
+
+} // namespace
+
+QImage ReadBitmapFileCached(const QString& Path)
+{
+    {
+        std::lock_guard Guard(CacheLock);
+        const auto It = Cache.constFind(Path);
+        if (It != Cache.constEnd()) {
+            const QFileInfo Now(It->File);
+            if (Now.exists() && Now.size() == It->Size && Now.lastModified() == It->Modified)
+                return It->Image;
+        }
+    }
+    const QFileInfo Info(ResolvePath(Path));
+    QImage Image = ReadBitmapFile(Path);
+    if (qint64(Image.width()) * Image.height() <= CacheablePixels) {
+        std::lock_guard Guard(CacheLock);
+        if (Cache.size() >= CacheEntries)
+            Cache.clear();
+        Cache.insert(Path, {Info.filePath(), Info.size(), Info.lastModified(), Image});
+    }
+    return Image;
 }
 
 } // namespace platform

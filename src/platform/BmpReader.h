@@ -16,6 +16,9 @@ QImage DecodeBitmap(const QByteArray& Data, const QString& Name);
 
 // Reads Path (through the resolver) and decodes it.
 QImage ReadBitmapFile(const QString& Path);
+// The same for small pictures read again and again: they are decoded once
+// and read again only when their file changes.
+QImage ReadBitmapFileCached(const QString& Path);
 
 } // namespace platform
 

@@ -65,10 +65,43 @@ QString MatchEntry(const QString& Folder, const QString& Component)
 
 } // namespace
 
+namespace {
+
+// Whole paths already resolved, so a picture read again and again (the card
+// header on every mouse move) costs one look at the disc, not one per folder.
+std::mutex ResolvedLock;
+QHash<QString, QString> ResolvedPaths;
+
+QString ResolveComponents(const QString& Path);
+
+} // namespace
+
 QString ResolvePath(const QString& Path)
 {
-    if (Path.isEmpty() || QFileInfo::exists(Path))
+    if (Path.isEmpty())
         return Path;
+    {
+        std::lock_guard Guard(ResolvedLock);
+        const auto It = ResolvedPaths.constFind(Path);
+        if (It != ResolvedPaths.constEnd() && QFileInfo::exists(*It))
+            return *It;
+    }
+    if (QFileInfo::exists(Path))
+        return Path;
+    const QString Found = ResolveComponents(Path);
+    if (QFileInfo::exists(Found)) {
+        std::lock_guard Guard(ResolvedLock);
+        if (ResolvedPaths.size() > 4096)
+            ResolvedPaths.clear();
+        ResolvedPaths.insert(Path, Found);
+    }
+    return Found;
+}
+
+namespace {
+
+QString ResolveComponents(const QString& Path)
+{
     const bool Absolute = Path.startsWith(u'/');
     const QStringList Parts = Path.split(u'/', Qt::KeepEmptyParts);
     QString Resolved = Absolute ? QStringLiteral("/") : QString();
@@ -92,6 +125,8 @@ QString ResolvePath(const QString& Path)
     }
     return Resolved;
 }
+
+} // namespace
 
 bool FileExists(const QString& Path)
 {

@@ -89,7 +89,7 @@ QString ButtonFolder(int Number)
 
 void DrawPictureFile(TImage* Image, const QString& FileName)
 {
-    Image->Draw(0, 0, platform::ReadBitmapFile(FileName));
+    Image->Draw(0, 0, platform::ReadBitmapFileCached(FileName));
 }
 
 void LoadNavBitmaps()

@@ -1,13 +1,66 @@
 #include "SoundsU.h"
 
-#include <stdexcept>
+#include "platform/Errors.h"
+#include "platform/Resolver.h"
+#include "startup/GlobalsU.h"
 
 TSounds* Sounds = nullptr;
 
-// No audio output is opened yet: Sounds stays nil and the program runs
-// silently, as on a machine without a sound device.
-void CreateSounds() {}
+void CreateSounds()
+{
+    if (platform::AudioOutputDeviceCount() == 0)
+        return;
+    // An output that is listed but cannot be opened counts as none: the
+    // program runs silently rather than not at all.
+    try {
+        Sounds = new TSounds();
+    } catch (const EPlatformError& Error) {
+        qWarning("%s", Error.what());
+    }
+}
 
-void TSounds::PlaySync(const QString&) { throw std::logic_error("no audio output"); }
-void TSounds::PlayAsync(const QString&) { throw std::logic_error("no audio output"); }
-void TSounds::PlayClick() { throw std::logic_error("no audio output"); }
+TSounds::TSounds() : FOutput(std::make_unique<platform::TAudioOutput>())
+{
+    const QString Path = SoundsPath + QStringLiteral("Click.WAV");
+    try {
+        FClickSound = platform::ReadWholeFile(Path);
+        FClick = FOutput->DecodeMemory(FClickSound, Path);
+    } catch (const EFileError& Error) {
+        qWarning("%s", Error.what());
+        FClickSound.clear();
+        FClick.reset();
+    }
+}
+
+TSounds::~TSounds()
+{
+    FOutput->Stop();
+    FClick.reset();
+    FClickSound.clear();
+}
+
+std::shared_ptr<const platform::TSoundData> TSounds::Load(const QString& FileName) const
+{
+    try {
+        return FOutput->DecodeFile(SoundsPath + FileName);
+    } catch (const EFileError&) {
+        return FOutput->DefaultSound();
+    }
+}
+
+void TSounds::PlaySync(const QString& FileName)
+{
+    FOutput->Play(Load(FileName));
+    FOutput->WaitUntilDone();
+}
+
+void TSounds::PlayAsync(const QString& FileName)
+{
+    FOutput->Play(Load(FileName));
+}
+
+void TSounds::PlayClick()
+{
+    if (FClick)
+        FOutput->Play(FClick);
+}

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -198,4 +199,57 @@ TEST(EndToEnd, AnUnreadableStartUpPictureIsReportedByNameAndTheProgramEnds)
         EXPECT_EQ(Events.contains("show frmTavlin"), Case.MenuShown);
         Disc.Replace(Case.File, Good);
     }
+}
+
+namespace {
+
+// Runs the menu under Xvfb, clicks Quit and returns the script's report.
+QString QuitUnderXvfb(const QStringList& Settings)
+{
+    TSandbox Sandbox;
+    QProcess Run;
+    QProcessEnvironment Env = Sandbox.Environment(Sandbox.LogPath("quit"));
+    Env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const QString& Setting : Settings)
+        Env.insert(Setting.section(u'=', 0, 0), Setting.section(u'=', 1));
+    Run.setProcessEnvironment(Env);
+    // A display number of its own: xvfb-run's search races with parallel runs.
+    const QString Display = QString::number(200 + QRandomGenerator::global()->bounded(600));
+    Run.start("xvfb-run", {"-a", "-n", Display, "-s", "-screen 0 1024x768x24", QStringLiteral(QUIT_SCRIPT), TavlinPath(), SampleDiscDir()});
+    EXPECT_TRUE(Run.waitForFinished(60000));
+    return QString::fromUtf8(Run.readAllStandardOutput()).trimmed() + QString::fromUtf8(Run.readAllStandardError()).trimmed().prepend(u'\n');
+}
+
+} // namespace
+
+TEST(EndToEnd, QuittingPlaysOneWholeQuitSoundBeforeTheProgramEnds)
+{
+    QTemporaryDir Dir;
+    const QString Output = Dir.filePath("output.raw");
+    const QString Report = QuitUnderXvfb({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + Output});
+    ASSERT_TRUE(Report.startsWith("exit 0 after ")) << Report.toStdString();
+    const int Milliseconds = Report.section(' ', 3, 3).section(u'\n', 0, 0).toInt();
+    EXPECT_GE(Milliseconds, 550) << "the program waits for the quit sound (0.7 s at the shortest)";
+    // The last sound on the output is one of the three quit sounds, whole.
+    QFile File(Output);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Raw = File.readAll();
+    const auto* S = reinterpret_cast<const std::int16_t*>(Raw.constData());
+    const qsizetype Frames = Raw.size() / 4;
+    qsizetype End = Frames;
+    while (End > 0 && std::abs(S[(End - 1) * 2]) <= 300)
+        --End;
+    qsizetype Begin = End;
+    for (qsizetype Quiet = 0; Begin > 0 && Quiet < 4410; --Begin)
+        Quiet = std::abs(S[(Begin - 1) * 2]) <= 300 ? Quiet + 1 : 0;
+    const double Seconds = double(End - Begin - 4410) / 44100;
+    const bool OneOfThem = std::abs(Seconds - 0.8) < 0.03 || std::abs(Seconds - 0.9) < 0.03 || std::abs(Seconds - 0.7) < 0.03;
+    EXPECT_TRUE(OneOfThem) << Seconds << " s";
+}
+
+TEST(EndToEnd, WithoutAnAudioOutputQuittingIsImmediate)
+{
+    const QString Report = QuitUnderXvfb({"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(Report.startsWith("exit 0 after ")) << Report.toStdString();
+    EXPECT_LT(Report.section(QLatin1Char(32), 3, 3).section(u'\n', 0, 0).toInt(), 400) << Report.toStdString();
 }

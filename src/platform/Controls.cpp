@@ -59,6 +59,52 @@ void TPanel::SetColour(const QColor& Colour)
     }
 }
 
+void TPanel::SetBevelOuter(TBevelCut Cut)
+{
+    FBevelOuter = Cut;
+    update();
+}
+
+void TPanel::SetBevelWidth(int Width)
+{
+    FBevelWidth = Width;
+    update();
+}
+
+void TPanel::SetCaption(const QString& Caption)
+{
+    FCaption = Caption;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* Event)
+{
+    if (autoFillBackground() && FBevelOuter == bvNone && FCaption.isEmpty()) {
+        QFrame::paintEvent(Event);
+        return;
+    }
+    QPainter Painter(this);
+    if (FColour.isValid())
+        Painter.fillRect(rect(), FColour);
+    if (FBevelOuter != bvNone) {
+        const QColor Light = palette().color(QPalette::Light), Dark = palette().color(QPalette::Dark);
+        const QColor TopLeft = FBevelOuter == bvRaised ? Light : Dark, BottomRight = FBevelOuter == bvRaised ? Dark : Light;
+        for (int i = 0; i < FBevelWidth; ++i) {
+            const QRect R = rect().adjusted(i, i, -i, -i);
+            Painter.setPen(TopLeft);
+            Painter.drawLine(R.topLeft(), R.topRight());
+            Painter.drawLine(R.topLeft(), R.bottomLeft());
+            Painter.setPen(BottomRight);
+            Painter.drawLine(R.bottomLeft(), R.bottomRight());
+            Painter.drawLine(R.topRight(), R.bottomRight());
+        }
+    }
+    if (!FCaption.isEmpty()) {
+        Painter.setPen(palette().color(QPalette::WindowText));
+        Painter.drawText(rect(), Qt::AlignCenter, FCaption);
+    }
+}
+
 TBevel::TBevel(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);

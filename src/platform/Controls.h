@@ -32,18 +32,35 @@ private:
     bool FAutoSize = false;
 };
 
-// Panel: a plain rectangle, filled with Colour when one is given.
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// Panel: a rectangle filled with Colour when one is given, with an optional
+// outer bevel of BevelWidth pixels and a centred caption. Without a bevel
+// (as the designed layouts use it) it is a plain rectangle.
 class TPanel : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QColor Colour READ Colour WRITE SetColour)
+    Q_PROPERTY(int BevelWidth READ BevelWidth WRITE SetBevelWidth)
 
 public:
     explicit TPanel(QWidget* Parent = nullptr);
     QColor Colour() const { return FColour; }
     void SetColour(const QColor& Colour);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Cut);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int Width);
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& Caption);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     QColor FColour;
+    TBevelCut FBevelOuter = bvNone;
+    int FBevelWidth = 1;
+    QString FCaption;
 };
 
 // Bevel with only its top line: the divider above a dialog's buttons.

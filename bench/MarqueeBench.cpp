@@ -6,6 +6,7 @@
 //
 // Target: under 1 % of one core on average.
 
+#include "BenchSupport.h"
 #include "platform/Application.h"
 #include "screens/ScrollU.h"
 
@@ -16,16 +17,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-double CpuSeconds()
-{
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-}
 
 class TPaintCheck : public QObject {
 public:

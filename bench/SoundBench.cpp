@@ -8,6 +8,7 @@
 // Targets: click latency below 20 ms at the default buffer size; idle CPU
 // under 0.5 % of one core.
 
+#include "BenchSupport.h"
 #include "platform/Audio.h"
 #include "startup/GlobalsU.h"
 #include "startup/SoundsU.h"
@@ -18,20 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
-
-namespace {
-
-double CpuSeconds()
-{
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
 
 int main(int Argc, char** Argv)
 {

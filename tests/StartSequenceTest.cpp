@@ -7,6 +7,8 @@
 #include "startup/GlobalsU.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,36 @@ TEST_F(StartSequence, BuildsTheWindowAsDesigned)
     EXPECT_TRUE(frmTavlin->GroupButton(3)->IconFolder);
     EXPECT_TRUE(VideoLayouts[2].HasClip);
     EXPECT_NE(frmTavlin->TemplateIcon, nullptr);
+}
+
+TEST_F(StartSequence, OnAnyOtherScreenItIsAFramedCentredWindow)
+{
+    const QSize Screen = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_NE(Screen.height(), 480);
+    const Qt::WindowFlags Flags = frmTavlin->windowFlags();
+    EXPECT_FALSE(Flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(Flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(Flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(frmTavlin->isMaximized());
+    const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(frmTavlin->pos(), Area.center() - QPoint(320, 240));
+}
+
+// Run under a 640 x 480 screen by its own test entry (see CMakeLists.txt).
+TEST(SmallScreen, OnA640By480ScreenTheWindowIsTheScreen)
+{
+    if (QGuiApplication::primaryScreen()->geometry().size() != QSize(640, 480))
+        GTEST_SKIP() << "needs a 640 x 480 screen";
+    ResetGlobals();
+    TCurrentFolder Here(SampleDiscDir());
+    Application->CreateForm(frmTavlin);
+    EXPECT_TRUE(frmTavlin->windowFlags() & Qt::FramelessWindowHint);
+    frmTavlin->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmTavlin));
+    EXPECT_TRUE(frmTavlin->isMaximized());
+    EXPECT_EQ(frmTavlin->frameGeometry(), QRect(0, 0, 640, 480));
+    Application->FreeForms();
+    frmTavlin = nullptr;
 }
 
 TEST_F(StartSequence, DrawsTheHomeBackground)

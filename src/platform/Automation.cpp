@@ -66,6 +66,9 @@ void Record(const QString& Event)
 {
     TState& S = State();
     std::lock_guard Guard(S.Lock);
+    // Kept for in-process tests; bounded so a long session does not grow.
+    if (S.Events.size() >= 1000)
+        S.Events.removeFirst();
     S.Events << Event;
     if (S.LogFile.isEmpty())
         return;

@@ -96,11 +96,22 @@ void WritePictures(const QString& Folder, TBmpKind Kind, const QString& Name, co
 }
 
 // The main screen: the bar in its normal look on the left, where the bar
-// images lie, and the picture's name in the middle.
+// images lie, and the picture's name large on the right, clear of the group
+// buttons and cards.
 QImage Screen(const QString& Name, const QString& What, QColor Base)
 {
-    QImage Image = Picture(640, 480, Base, {Name, What});
+    QImage Image = Picture(640, 480, Base, {});
     QPainter P(&Image);
+    QFont Big(QStringLiteral("Liberation Sans"));
+    Big.setBold(true);
+    Big.setPixelSize(34);
+    P.setFont(Big);
+    P.setPen(Qt::white);
+    P.drawText(QRect(150, 8, 480, 50), Qt::AlignCenter, Name);
+    QFont Small = Big;
+    Small.setPixelSize(22);
+    P.setFont(Small);
+    P.drawText(QRect(415, 120, 220, 330), Qt::AlignCenter | Qt::TextWordWrap, Name + u'\n' + What);
     QFont F(QStringLiteral("Liberation Sans"));
     F.setPixelSize(15);
     F.setBold(true);
@@ -126,7 +137,7 @@ QImage BarButton(int W, int H, const QString& Label, QColor Ink)
     QPainter P(&Image);
     P.setPen(Ink);
     QFont F(QStringLiteral("Liberation Sans"));
-    F.setPixelSize(H * 2 / 3);
+    F.setPixelSize(15); // as the screen picture letters the bar
     F.setBold(true);
     P.setFont(F);
     P.drawText(Image.rect(), Qt::AlignCenter, Label);

@@ -343,7 +343,10 @@ QImage ReadBitmapFile(const QString& Path)
             return Image;
         }
     }
-    return DecodeBitmap(ReadWholeFile(Path), Path);
+    const QByteArray Data = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        throw EFileError("Cannot read file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
+    return DecodeBitmap(Data, Path);
 }
 
 namespace {

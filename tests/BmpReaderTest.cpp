@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +156,36 @@ TEST(BmpReader, CachedReadsFollowTheFile)
     EXPECT_EQ(platform::ReadBitmapFileCached(Asked).pixel(1, 1), qRgb(0, 0, 255));
     QFile::remove(Path);
     EXPECT_THROW(platform::ReadBitmapFileCached(Asked), EFileError);
+}
+
+TEST(BmpReader, DamagedFilesNeverCrashTheReader)
+{
+    // Deterministic damage to good files of every kind: bytes changed in the
+    // headers, palettes and pixels, and files cut short.
+    QRandomGenerator Random(20261215);
+    int Refused = 0, Read = 0;
+    for (const char* Name : {"pal1.bmp", "pal4rle.bmp", "pal8rle.bmp", "pal8os2.bmp", "rgb16-565.bmp", "rgb24.bmp", "rgb32bf.bmp", "pal8v5.bmp"}) {
+        const QByteArray Good = FileBytes(TestDataDir() + "/bmpsuite/g/" + Name);
+        ASSERT_FALSE(Good.isEmpty()) << Name;
+        for (int Round = 0; Round < 300; ++Round) {
+            QByteArray Bad = Good;
+            const int Changes = 1 + int(Random.bounded(4));
+            for (int c = 0; c < Changes; ++c) {
+                // Most damage in the first 128 bytes, where the headers are.
+                const qsizetype At = Random.bounded(4) == 0 ? qsizetype(Random.bounded(int(Bad.size()))) : qsizetype(Random.bounded(std::min<int>(128, int(Bad.size()))));
+                Bad[At] = char(Random.bounded(256));
+            }
+            if (Random.bounded(5) == 0)
+                Bad.truncate(qsizetype(Random.bounded(int(Bad.size()))));
+            try {
+                const QImage Image = platform::DecodeBitmap(Bad, QString::fromLatin1(Name));
+                EXPECT_FALSE(Image.isNull());
+                ++Read;
+            } catch (const EFileError&) {
+                ++Refused;
+            }
+        }
+    }
+    EXPECT_GT(Refused, 100);
+    EXPECT_GT(Read, 100);
 }

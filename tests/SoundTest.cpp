@@ -131,8 +131,11 @@ protected:
 TEST_F(SoundPlayer, AClickCutsTheIntroShortAndFollowsIt)
 {
     Create();
+    QElapsedTimer Clock;
+    Clock.start();
     Sounds->PlayAsync("Intro.WAV");
     QTest::qWait(300);
+    const double Cut = double(Clock.elapsed()) / 1000;
     Sounds->PlayClick();
     QTest::qWait(300);
     delete Sounds;
@@ -140,7 +143,7 @@ TEST_F(SoundPlayer, AClickCutsTheIntroShortAndFollowsIt)
     const auto S = Disk.Samples();
     const auto Found = Segments(S);
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
-    EXPECT_NEAR(Found[0].Length, 0.3 + 0.04, 0.08) << "the intro lasts 2 s when not cut";
+    EXPECT_NEAR(Found[0].Length, Cut + 0.04, 0.05) << "the intro lasts 2 s when not cut";
     EXPECT_NEAR(Frequency(S, Found[0].Start + 0.02, Found[0].Start + 0.2), 523.25, 30);
     const double End = Found[0].Start + Found[0].Length;
     EXPECT_NEAR(Frequency(S, End - 0.035, End - 0.005), 1800, 150) << "the click comes last";
@@ -191,14 +194,16 @@ TEST_F(SoundPlayer, AMissingOrBrokenFilePlaysTheDefaultSound)
 TEST_F(SoundPlayer, ADestroyedPlayerStopsItsSoundFirst)
 {
     Create();
+    QElapsedTimer Clock;
+    Clock.start();
     Sounds->PlayAsync("Intro.WAV");
     QTest::qWait(400);
+    const double Played = double(Clock.elapsed()) / 1000;
     delete Sounds;
     Sounds = nullptr;
     const auto Found = Segments(Disk.Samples());
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
-    EXPECT_LT(Found[0].Length, 0.6);
-    EXPECT_GT(Found[0].Length, 0.25);
+    EXPECT_NEAR(Found[0].Length, Played, 0.05) << "the intro lasts 2 s when not stopped";
 }
 
 TEST_F(SoundPlayer, AdpcmAndEightBitFilesDecodeToTheirLength)
@@ -272,12 +277,13 @@ TEST(SoundInTheMenu, TheIntroStartsWhenTheWindowShowsNotWhenItIsMade)
     TDiskAudio Disk;
     ResetGlobals();
     TCurrentFolder Here(SampleDiscDir());
+    QElapsedTimer Clock;
+    Clock.start();
     Application->CreateForm(frmTavlin);
     ASSERT_NE(Sounds, nullptr);
     QTest::qWait(400);
     EXPECT_TRUE(Segments(Disk.Samples()).empty()) << "nothing plays before the window shows";
-    QElapsedTimer Clock;
-    Clock.start();
+    const double ShownAt = double(Clock.elapsed()) / 1000;
     frmTavlin->show();
     QTest::qWait(2300);
     Application->FreeForms(); // frees Sounds
@@ -286,7 +292,9 @@ TEST(SoundInTheMenu, TheIntroStartsWhenTheWindowShowsNotWhenItIsMade)
     const auto S = Disk.Samples();
     const auto Found = Segments(S);
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
-    EXPECT_GT(Found[0].Start, 0.35);
+    // The output opened during the window's creation, so its file begins
+    // then: the intro starts about when the window was shown.
+    EXPECT_GT(Found[0].Start, ShownAt - 0.15);
     EXPECT_NEAR(Found[0].Length, 2.0, 0.06);
     EXPECT_NEAR(Frequency(S, Found[0].Start + 0.05, Found[0].Start + 0.4), 523.25, 30);
 }

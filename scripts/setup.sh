@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
-  libglib2.0-dev libgtest-dev libbenchmark-dev libsdl2-dev libsndfile1-dev
-  fonts-liberation xvfb xauth xdotool imagemagick x11-utils
-  ffmpeg
+  libglib2.0-dev libgtest-dev libsdl2-dev libsndfile1-dev
+  fonts-liberation xvfb xauth xdotool imagemagick
 )
 
 missing=()

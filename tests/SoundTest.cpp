@@ -124,6 +124,13 @@ protected:
         CreateSounds();
         ASSERT_NE(Sounds, nullptr);
     }
+    // Destroys the player, which closes the output, and returns what reached it.
+    std::vector<std::int16_t> Finish()
+    {
+        delete Sounds;
+        Sounds = nullptr;
+        return Disk.Samples();
+    }
 };
 
 } // namespace
@@ -138,9 +145,7 @@ TEST_F(SoundPlayer, AClickCutsTheIntroShortAndFollowsIt)
     const double Cut = double(Clock.elapsed()) / 1000;
     Sounds->PlayClick();
     QTest::qWait(300);
-    delete Sounds;
-    Sounds = nullptr;
-    const auto S = Disk.Samples();
+    const auto S = Finish();
     const auto Found = Segments(S);
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
     EXPECT_NEAR(Found[0].Length, Cut + 0.04, 0.05) << "the intro lasts 2 s when not cut";
@@ -157,9 +162,7 @@ TEST_F(SoundPlayer, PlaySyncReturnsWhenTheWholeSoundHasPlayed)
     Sounds->PlaySync("Quit3.Wav");
     EXPECT_GE(Clock.elapsed(), 650);
     QTest::qWait(100);
-    delete Sounds;
-    Sounds = nullptr;
-    const auto S = Disk.Samples();
+    const auto S = Finish();
     const auto Found = Segments(S, 0.2);
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
     EXPECT_NEAR(Found[0].Length, 0.7, 0.03);
@@ -180,9 +183,7 @@ TEST_F(SoundPlayer, AMissingOrBrokenFilePlaysTheDefaultSound)
         EXPECT_GE(Clock.elapsed(), 200) << Name << ": PlaySync waits for the default sound";
         QTest::qWait(150);
     }
-    delete Sounds;
-    Sounds = nullptr;
-    const auto S = Disk.Samples();
+    const auto S = Finish();
     const auto Found = Segments(S, 0.05);
     ASSERT_EQ(Found.size(), 2u) << Describe(Found);
     for (const TSegment& Seg : Found) {
@@ -199,9 +200,7 @@ TEST_F(SoundPlayer, ADestroyedPlayerStopsItsSoundFirst)
     Sounds->PlayAsync("Intro.WAV");
     QTest::qWait(400);
     const double Played = double(Clock.elapsed()) / 1000;
-    delete Sounds;
-    Sounds = nullptr;
-    const auto Found = Segments(Disk.Samples());
+    const auto Found = Segments(Finish());
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
     EXPECT_NEAR(Found[0].Length, Played, 0.05) << "the intro lasts 2 s when not stopped";
 }
@@ -239,9 +238,7 @@ TEST_F(SoundPlayer, ClickIsReadOnceAtCreation)
     QFile::remove(Folder.filePath("CLICK.WAV"));
     Sounds->PlayClick();
     QTest::qWait(150);
-    delete Sounds;
-    Sounds = nullptr;
-    const auto S = Disk.Samples();
+    const auto S = Finish();
     const auto Found = Segments(S);
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
     EXPECT_NEAR(Found[0].Length, 0.04, 0.01);
@@ -255,9 +252,7 @@ TEST_F(SoundPlayer, AnUnreadableClickLeavesClicksSilentOnly)
     Sounds->PlayClick();
     Sounds->PlayAsync("Missing.wav");
     QTest::qWait(400);
-    delete Sounds;
-    Sounds = nullptr;
-    const auto Found = Segments(Disk.Samples());
+    const auto Found = Segments(Finish());
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
     EXPECT_NEAR(Found[0].Length, 0.25, 0.02) << "only the default sound";
 }

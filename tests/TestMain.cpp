@@ -17,5 +17,6 @@ int main(int Argc, char** Argv)
     qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
     testing::InitGoogleTest(&Argc, Argv);
     TApplication App(Argc, Argv);
+    App.WaitForFontWarmUp(); // the tests change the environment
     return RUN_ALL_TESTS();
 }

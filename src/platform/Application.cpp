@@ -23,8 +23,7 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
 
 TApplication::~TApplication()
 {
-    if (FFontWarmUp.joinable())
-        FFontWarmUp.join();
+    WaitForFontWarmUp();
     FreeForms();
     if (Application == this)
         Application = nullptr;
@@ -38,6 +37,12 @@ void TApplication::InstallFontSubstitutes()
     QFont::insertSubstitution("System", "Liberation Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
     QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+}
+
+void TApplication::WaitForFontWarmUp()
+{
+    if (FFontWarmUp.joinable())
+        FFontWarmUp.join();
 }
 
 void TApplication::SetTitle(const QString& Title)

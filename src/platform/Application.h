@@ -42,6 +42,11 @@ public:
     // Frees the owned forms, newest first (also done at the end of Run).
     void FreeForms();
 
+    // Waits until the font configuration, read on a worker thread from the
+    // start, is in. That thread reads the environment, so nothing may change
+    // the environment (setenv) before this has returned.
+    void WaitForFontWarmUp();
+
     // The default error report.
     void ShowException(const std::exception& Error);
 

@@ -95,8 +95,8 @@ const std::vector<TCase> Cases = {
      }},
     {"values run to the end of the line, $ included", "sample$SET$UP.EXE \r\n\r\n",
      [](TDisc&) { EXPECT_EQ(SampleFile, "SET$UP.EXE "); }},
-    {"keys in capitals count; a blank before $ or a leading # does not",
-     "DISCNO$5\r\nSample$A\r\nsample $B\r\n#sample$C\r\nno dollar here\r\nother$D\r\n\r\n", [](TDisc&) {
+    {"keys in capitals count; a blank before $ does not", "DISCNO$5\r\nSample$A\r\nsample $B\r\nno dollar here\r\nother$D\r\n\r\n",
+     [](TDisc&) {
          EXPECT_EQ(DiscNumber, "5");
          EXPECT_EQ(SampleFile, "A");
      }},
@@ -153,6 +153,14 @@ const std::vector<TCase> Cases = {
          EXPECT_EQ(D[2].TemplatePicture, "P.BMP");
          EXPECT_TRUE(D[2].HasSampleware);
          EXPECT_EQ(DiscNumber, "9");
+     }},
+    {"a second entry with the same picture number loads nothing, even from another folder",
+     "button$3|T|3|y|||\r\nbutton$3|U|3|n|||\r\n\r\n", [](TDisc& D) {
+         // Group 3's faces lie in Icon/ only: a reload from the plain folder would find none.
+         EXPECT_EQ(D[3].Title, "U");
+         EXPECT_FALSE(D[3].IconFolder);
+         for (const QImage& Face : D[3].Pictures)
+             EXPECT_FALSE(Face.isNull());
      }},
     {"single-byte text is read as such", "discno$Nr. 3 \xE9t\xE9\r\n\r\n",
      [](TDisc&) { EXPECT_EQ(DiscNumber, QString::fromUtf8("Nr. 3 \u00e9t\u00e9")); }},

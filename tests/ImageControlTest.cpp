@@ -136,7 +136,7 @@ TEST(ImageControl, RepaintsOnlyWhenThePictureChanges)
     QTest::mouseMove(Scene.Handle(), QPoint(31, 30));
     QCoreApplication::processEvents();
     EXPECT_EQ(Scene.Left->PaintCount(), Before);
+    // A new picture is painted by the event loop, without being asked.
     Scene.Left->AssignPicture(Filled(80, 80, Qt::red));
-    Scene.Left->repaint();
-    EXPECT_GT(Scene.Left->PaintCount(), Before);
+    QTRY_VERIFY_WITH_TIMEOUT(Scene.Left->PaintCount() > Before, 5000);
 }

@@ -63,13 +63,15 @@ protected:
 
 TEST_F(Marquee, StartsIdleWithItsDefaults)
 {
-    EXPECT_EQ(M->size(), QSize(100, 75));
-    EXPECT_EQ(M->BevelWidth(), 3);
-    EXPECT_TRUE(M->Continuous());
-    EXPECT_FALSE(M->ScrollDown());
-    EXPECT_EQ(M->Justify(), tjCenter);
-    EXPECT_FALSE(M->Running);
-    EXPECT_EQ(M->ScrollTimer->interval(), 5);
+    TMarquee Fresh(&Window); // as made, before any setting of the fixture's
+    EXPECT_EQ(Fresh.size(), QSize(100, 75));
+    EXPECT_EQ(Fresh.BevelWidth(), 3);
+    EXPECT_TRUE(Fresh.Continuous());
+    EXPECT_FALSE(Fresh.ScrollDown());
+    EXPECT_EQ(Fresh.Justify(), tjCenter);
+    EXPECT_FALSE(Fresh.Running);
+    EXPECT_EQ(Fresh.ScrollTimer->interval(), 100);
+    EXPECT_FALSE(Fresh.ScrollTimer->isActive());
 }
 
 TEST_F(Marquee, WithoutLinesNothingStartsAndNothingEnds)

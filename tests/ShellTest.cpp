@@ -22,7 +22,9 @@ TEST(Shell, StartsAProgramByItsWholePathWithoutAShell)
     ASSERT_TRUE(QDir().mkpath(Folder));
     const QString Marker = Dir.filePath(QStringLiteral("ran.txt"));
     const QString Program = Folder + QStringLiteral("/Setup 'sample' & more.sh");
-    WriteBytes(Program, "#!/bin/sh\necho \"$PWD\" > \"" + Marker.toUtf8() + "\"\n");
+    // The marker appears only once it is whole.
+    WriteBytes(Program, "#!/bin/sh\necho \"$PWD\" > \"" + Marker.toUtf8() + ".part\" && mv \"" + Marker.toUtf8() + ".part\" \"" +
+                            Marker.toUtf8() + "\"\n");
     QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_TRUE(platform::ShellExecute(Program, QString(), QString(), platform::SW_SHOWNORMAL));

@@ -4,6 +4,7 @@
 #include "platform/Automation.h"
 #include "platform/SingleInstance.h"
 
+#include <QElapsedTimer>
 #include <QSysInfo>
 #include <QProcess>
 #include <QTest>
@@ -70,4 +71,39 @@ TEST(SingleInstance, RunningWindowIsRaisedOrRestoredOnRequest)
     EXPECT_TRUE(AskForWindow(QStringLiteral("TfrmTest"), QStringLiteral("Test")));
     EXPECT_TRUE(automation::Recorded().contains(QStringLiteral("bring-forward restored")));
     EXPECT_FALSE(Window.isMinimized());
+}
+
+namespace {
+
+// Collects what the program writes as warnings while it lives.
+class TWarnings {
+public:
+    TWarnings() { Previous = qInstallMessageHandler(&Collect); }
+    ~TWarnings() { qInstallMessageHandler(Previous); }
+    static inline QStringList Seen;
+
+private:
+    QtMessageHandler Previous;
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& Message) { Seen << Message; }
+};
+
+} // namespace
+
+TEST(SingleInstance, ALockThatCannotBeUsedAtAllLetsStartUpGoOnAndSaysWhy)
+{
+    QTemporaryDir Dir;
+    // A folder that is a plain file: the lock file cannot be made at all.
+    const QString NotAFolder = Dir.filePath(QStringLiteral("plain-file"));
+    testing_support::WriteBytes(NotAFolder, "x");
+    TWarnings Warnings;
+    TWarnings::Seen.clear();
+    platform::TStartupLock Lock(NotAFolder + u'/', QStringLiteral("SingleInstanceProgramHMutex"));
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_TRUE(Lock.Wait(10000));
+    EXPECT_LT(Clock.elapsed(), 1000) << "an error is not waited out like a busy lock";
+    ASSERT_EQ(TWarnings::Seen.size(), 1);
+    EXPECT_TRUE(TWarnings::Seen[0].contains(NotAFolder + QStringLiteral("/SingleInstanceProgramHMutex.lock"))) << TWarnings::Seen[0].toStdString();
+    EXPECT_TRUE(TWarnings::Seen[0].contains(QStringLiteral("starting without it"))) << TWarnings::Seen[0].toStdString();
+    Lock.Release();
 }

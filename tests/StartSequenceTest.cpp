@@ -130,8 +130,9 @@ TEST_F(StartSequence, OnAnyOtherScreenItIsAFramedCentredWindow)
     EXPECT_TRUE(Flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(Flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(frmTavlin->isMaximized());
+    // Exactly centred: on a 1024 x 768 screen at 192, 144.
     const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(frmTavlin->pos(), Area.center() - QPoint(320, 240));
+    EXPECT_EQ(frmTavlin->pos(), Area.topLeft() + QPoint((Area.width() - 640) / 2, (Area.height() - 480) / 2));
 }
 
 // Run under a 640 x 480 screen by its own test entry (see CMakeLists.txt).
@@ -171,11 +172,32 @@ TEST_F(StartSequence, LoaderThreadFillsAllTenRightPictures)
     }
 }
 
+namespace {
+
+// Starts a clock when the window's show event arrives, before the window's
+// own show handler (and with it the start-up timer) runs.
+class TShowClock : public QObject {
+public:
+    QElapsedTimer Clock;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && !Clock.isValid())
+            Clock.start();
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+} // namespace
+
 TEST_F(StartSequence, ShowingStartsTheDelayAfterWhichTheMenuTakesInput)
 {
-    QElapsedTimer Clock;
-    Clock.start();
+    TShowClock Show;
+    frmTavlin->installEventFilter(&Show);
     frmTavlin->show();
+    ASSERT_TRUE(Show.Clock.isValid());
+    const QElapsedTimer& Clock = Show.Clock;
     for (int i = 1; i <= 10; ++i) {
         TGroupBtn* Button = frmTavlin->GroupButton(i);
         EXPECT_EQ(Button->PaintState, 2);
@@ -190,8 +212,12 @@ TEST_F(StartSequence, ShowingStartsTheDelayAfterWhichTheMenuTakesInput)
         EXPECT_EQ(HelpRollBitmap, nullptr);
         EXPECT_EQ(frmTavlin->NavStates[1], 0);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(frmTavlin->isEnabled(), 3000);
-    EXPECT_GE(Clock.elapsed(), 1450);
+    // Polled every millisecond, so the moment it is enabled is measured closely.
+    while (!frmTavlin->isEnabled() && Clock.elapsed() < 5000)
+        QTest::qWait(1);
+    const qint64 Enabled = Clock.elapsed();
+    ASSERT_TRUE(frmTavlin->isEnabled());
+    EXPECT_GE(Enabled, 1500);
     for (TBitmap* Bitmap : {HelpRollBitmap.get(), HelpDownBitmap.get(), ContRollBitmap.get(), ContDownBitmap.get(), ContactRBitmap.get(),
                             ContactDBitmap.get(), QuitRollBitmap.get(), QuitDownBitmap.get(), LogoRollBitmap.get()}) {
         ASSERT_NE(Bitmap, nullptr);

@@ -25,9 +25,12 @@ void TfrmTavlin::SetupLayout()
 
 void TfrmTavlin::ApplyScreenFit()
 {
-    // On a 640 x 480 screen the window is the screen: no frame, maximized.
-    if (platform::ScreenSize().height() == 480) {
+    // On a screen 480 pixels high the window is the screen: no frame,
+    // maximized, in the top left corner.
+    const QRect Screen = platform::ScreenGeometry();
+    if (Screen.height() == 480) {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        move(Screen.topLeft());
         setWindowState(Qt::WindowMaximized);
     }
 }

@@ -3,10 +3,43 @@
 #include "Automation.h"
 #include "Dialogs.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QFont>
 #include <QFontDatabase>
 
+#include <cstdint>
+
 TApplication* Application = nullptr;
+
+namespace {
+
+// Another X client may destroy our main window outright (a window manager
+// gone wrong, "xdotool windowclose"). Qt takes no notice, and the program
+// would go on without a window; for us that is the window closed.
+class TMainWindowDestroyWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override
+    {
+        if (EventType != "xcb_generic_event_t" || !Application || !Application->MainForm())
+            return false;
+        // The X protocol's DestroyNotify event, as xcb hands it over.
+        struct TDestroyNotify {
+            std::uint8_t ResponseType, Pad;
+            std::uint16_t Sequence;
+            std::uint32_t Event, Window;
+        };
+        constexpr std::uint8_t DestroyNotify = 17;
+        const auto* Notify = static_cast<const TDestroyNotify*>(Message);
+        if ((Notify->ResponseType & 0x7f) != DestroyNotify)
+            return false;
+        const TForm* Main = Application->MainForm();
+        if (Main->internalWinId() && Notify->Window == std::uint32_t(Main->internalWinId()))
+            Application->Terminate();
+        return false;
+    }
+};
+
+} // namespace
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
 {
@@ -15,6 +48,8 @@ TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
     // a start-up notice closed while no other window shows must not.
     setQuitOnLastWindowClosed(false);
     InstallFontSubstitutes();
+    FDestroyWatch = std::make_unique<TMainWindowDestroyWatch>();
+    installNativeEventFilter(FDestroyWatch.get());
     // Reading the system's font configuration takes longer than anything
     // else at start-up; it is done beside the start sequence, which needs
     // fonts only once its forms are built. The font database locks itself.
@@ -25,6 +60,7 @@ TApplication::~TApplication()
 {
     WaitForFontWarmUp();
     FreeForms();
+    removeNativeEventFilter(FDestroyWatch.get());
     if (Application == this)
         Application = nullptr;
 }

@@ -9,8 +9,11 @@
 #include <QApplication>
 
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
+
+class QAbstractNativeEventFilter;
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -61,6 +64,7 @@ private:
     std::vector<TForm*> FForms;
     bool FTerminated = false;
     std::thread FFontWarmUp;
+    std::unique_ptr<QAbstractNativeEventFilter> FDestroyWatch;
 
     void Adopt(TForm* Form);
     static void InstallFontSubstitutes();

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Resolver.h"
+#include "Signals.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -16,9 +17,17 @@
 namespace platform {
 namespace {
 
+// Starts SDL's audio subsystem for us alone: the program's own signal
+// handling stays in charge of SIGINT and SIGTERM.
+int StartSdlAudio()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 // The audio subsystem is started for as long as something needs it.
 struct TSdlAudio {
-    bool Ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool Ok = StartSdlAudio() == 0;
     ~TSdlAudio()
     {
         if (Ok)
@@ -78,7 +87,7 @@ int AudioOutputDeviceCount()
 
 TAudioOutput::TAudioOutput()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (StartSdlAudio() != 0)
         throw EPlatformError(std::string("No audio output: ") + SDL_GetError());
     SDL_AudioSpec Wanted{}, Got{};
     Wanted.freq = 44100;
@@ -150,8 +159,11 @@ void TAudioOutput::Stop()
 
 void TAudioOutput::WaitUntilDone()
 {
+    // A request to end the program cuts the wait short; the sound stops with
+    // the output.
     std::unique_lock Guard(FLock);
-    FEnded.wait(Guard, [this] { return !FCurrent; });
+    while (FCurrent && !EndRequested())
+        FEnded.wait_for(Guard, std::chrono::milliseconds(50));
 }
 
 bool TAudioOutput::Playing() const

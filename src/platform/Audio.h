@@ -46,7 +46,7 @@ public:
     // Starts Sound, cutting short whatever plays.
     void Play(std::shared_ptr<const TSoundData> Sound);
     void Stop();
-    // Returns once nothing plays any more.
+    // Returns once nothing plays any more, or the program is asked to end.
     void WaitUntilDone();
     bool Playing() const;
 

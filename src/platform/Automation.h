@@ -1,7 +1,8 @@
 #pragma once
 // Hooks that let tests and scripts watch and drive the real program:
-// - TAVLIN_EVENT_LOG names a file to which every form shown, message box,
-//   bring-forward and similar event is appended as one line;
+// - TAVLIN_EVENT_LOG names a file to which every form shown, enabled or
+//   freed, message box, bring-forward and similar event is appended as one
+//   line;
 // - TAVLIN_DIALOG_ANSWERS holds button captions separated by "|": each modal
 //   dialog shown presses the next one once it is on screen ("<close>" closes
 //   the dialog through its title bar instead).

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TLabel::TLabel(QWidget* Parent) : QLabel(Parent)
 {
     setAutoFillBackground(false);
@@ -32,15 +34,54 @@ void TLabel::SetAutoSize(bool Value)
 void TLabel::showEvent(QShowEvent* Event)
 {
     QLabel::showEvent(Event);
-    if (FAutoSize)
-        adjustSize();
+    FitCaption();
 }
 
 void TLabel::SetCaption(const QString& Caption)
 {
     setText(Caption);
+    if (FAutoSize || isVisible())
+        FitCaption();
+}
+
+QSize TLabel::CaptionSize(int Width) const
+{
+    const int Flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    const QSize Frame = size() - contentsRect().size();
+    return fontMetrics().boundingRect(QRect(0, 0, Width - Frame.width(), 1 << 20), Flags, text()).size() + Frame;
+}
+
+bool TLabel::CaptionFits(int Width, int Height) const
+{
+    const QSize Needed = CaptionSize(Width);
+    return Needed.width() <= Width && Needed.height() <= Height;
+}
+
+// The layouts were designed for other fonts' metrics. A caption that does
+// not fit its box makes the box grow, never the text cut: wider first, as
+// far as the margin on the label's left is kept on its right, so the lines
+// below stay where they were designed; when that is not enough, as wide as
+// that and as tall as the text needs.
+void TLabel::FitCaption()
+{
     if (FAutoSize)
-        adjustSize();
+        adjustSize(); // and grown below where the size hint falls short
+    if (text().isEmpty() || CaptionFits(width(), height()))
+        return;
+    const int Room = parentWidget() ? std::max(width(), parentWidget()->width() - 2 * x()) : width();
+    int NewWidth = Room, NewHeight = height();
+    if (CaptionFits(Room, height())) {
+        int Low = width(), High = Room; // Low does not fit, High does
+        while (High - Low > 1) {
+            const int Middle = (Low + High) / 2;
+            (CaptionFits(Middle, height()) ? High : Low) = Middle;
+        }
+        NewWidth = High;
+    } else {
+        NewHeight = std::max(height(), CaptionSize(Room).height());
+    }
+    const int Shift = alignment() & Qt::AlignHCenter ? (NewWidth - width()) / 2 : 0;
+    setGeometry(x() - Shift, y(), NewWidth, NewHeight);
 }
 
 TPanel::TPanel(QWidget* Parent) : QFrame(Parent)
@@ -135,13 +176,29 @@ TTimer::TTimer(QWidget* Parent) : QWidget(Parent)
 {
     setVisible(false);
     setAttribute(Qt::WA_DontShowOnScreen);
-    FTimer.setInterval(1000);
-    connect(&FTimer, &QTimer::timeout, this, [this] { emit Timer(this); });
+    // A coarse timer may fire up to 5 % early; an interval here is a
+    // promise (the menu takes no input before its start-up delay is over).
+    FTimer.setTimerType(Qt::PreciseTimer);
+    FTimer.setSingleShot(true);
+    connect(&FTimer, &QTimer::timeout, this, &TTimer::Tick);
 }
 
 void TTimer::SetInterval(int Milliseconds)
 {
-    FTimer.setInterval(Milliseconds);
+    FInterval = Milliseconds;
+    Restart();
+}
+
+void TTimer::Tick()
+{
+    // Never early, whatever the system's timers do: what is left of the
+    // interval is waited for again.
+    const qint64 Left = qint64(FInterval) - FSince.elapsed();
+    if (Left > 0) {
+        FTimer.start(int(Left));
+        return;
+    }
+    emit Timer(this);
     Restart();
 }
 
@@ -154,6 +211,8 @@ void TTimer::SetEnabled(bool Value)
 void TTimer::Restart()
 {
     FTimer.stop();
-    if (FEnabled && FTimer.interval() > 0)
-        FTimer.start();
+    if (FEnabled && FInterval > 0) {
+        FSince.start();
+        FTimer.start(FInterval);
+    }
 }

@@ -4,6 +4,7 @@
 // a timer that can be placed in a designed layout).
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,7 @@
 #include <QWidget>
 
 // Label: no background of its own unless given a colour; can size itself to
-// its caption.
+// its caption, and grows when its caption does not fit the designed box.
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QColor FontColour READ FontColour WRITE SetFontColour)
@@ -25,11 +26,16 @@ public:
     void SetAutoSize(bool Value);
     void SetCaption(const QString& Caption);
 
+    // The size the caption takes when laid out Width pixels wide.
+    QSize CaptionSize(int Width) const;
+
 protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
     bool FAutoSize = false;
+    bool CaptionFits(int Width, int Height) const;
+    void FitCaption();
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
@@ -92,7 +98,8 @@ private:
 };
 
 // Timer that lives in a form's layout like any other component; it never
-// shows. Its Timer event is bound by name like the others.
+// shows. Its Timer event is bound by name like the others, and never comes
+// before its interval has passed.
 class TTimer : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
@@ -100,7 +107,7 @@ class TTimer : public QWidget {
 
 public:
     explicit TTimer(QWidget* Parent = nullptr);
-    int Interval() const { return FTimer.interval(); }
+    int Interval() const { return FInterval; }
     void SetInterval(int Milliseconds);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
@@ -110,6 +117,9 @@ signals:
 
 private:
     QTimer FTimer;
+    QElapsedTimer FSince;
+    int FInterval = 1000;
     bool FEnabled = false;
     void Restart();
+    void Tick();
 };

@@ -4,6 +4,7 @@
 #include "Automation.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,7 +43,15 @@ void TForm::Create()
 void TForm::Free()
 {
     emit OnDestroy(this);
+    automation::Record("free " + objectName());
     delete this;
+}
+
+void TForm::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange && isWindow() && isEnabled())
+        automation::Record("enabled " + objectName());
 }
 
 void TForm::SetModalResult(int Value)
@@ -85,8 +94,22 @@ void TForm::CentreOnScreen()
     const QScreen* Screen = QGuiApplication::primaryScreen();
     if (!Screen)
         return;
+    // The whole window, frame included, is centred. A window manager's frame
+    // is known only once the window is on screen; until then the frame
+    // counts as nothing, and the first move that shows it centres again.
     const QRect Area = Screen->availableGeometry();
-    move(Area.center() - QPoint(width() / 2, height() / 2));
+    const QSize Whole = frameGeometry().size();
+    move(Area.topLeft() + QPoint((Area.width() - Whole.width()) / 2, (Area.height() - Whole.height()) / 2));
+    FCentreWithFrame = frameGeometry().size() == size();
+}
+
+void TForm::moveEvent(QMoveEvent* Event)
+{
+    QWidget::moveEvent(Event);
+    if (FCentreWithFrame && isWindow() && frameGeometry().size() != size()) {
+        FCentreWithFrame = false;
+        CentreOnScreen();
+    }
 }
 
 void TForm::showEvent(QShowEvent* Event)

@@ -30,6 +30,7 @@ public:
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int Value);
 
+    // Centres the window, frame included, on the primary screen's free area.
     void CentreOnScreen();
     QColor Colour() const { return FColour; }
     void SetColour(const QColor& Colour);
@@ -45,9 +46,12 @@ protected:
     virtual void SetupLayout() = 0;
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     QColor FColour;
     int FModalResult = mrNone;
     bool FModal = false;
+    bool FCentreWithFrame = false; // centred before the frame was known
 };

@@ -16,10 +16,10 @@ int ScreenBitsPerPixel()
     return Screen ? Screen->depth() : 32;
 }
 
-QSize ScreenSize()
+QRect ScreenGeometry()
 {
     const QScreen* Screen = QGuiApplication::primaryScreen();
-    return Screen ? Screen->geometry().size() : QSize();
+    return Screen ? Screen->geometry() : QRect();
 }
 
 void SetScreenCursor(TScreenCursor Cursor)

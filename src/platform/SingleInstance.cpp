@@ -1,13 +1,16 @@
 #include "SingleInstance.h"
 
 #include "Automation.h"
+#include "Signals.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -27,6 +30,15 @@ QString SocketPath(const QString& ClassName, const QString& Caption)
 const QByteArray ForwardRequest = "forward\n";
 const QByteArray ForwardReply = "done\n";
 
+const char* LockErrorText(const QLockFile& Lock)
+{
+    switch (Lock.error()) {
+    case QLockFile::PermissionError: return "no permission to create it";
+    case QLockFile::UnknownError: return "the file cannot be created";
+    default: return "unexpected error";
+    }
+}
+
 } // namespace
 
 QString RuntimeFolder()
@@ -38,8 +50,10 @@ QString RuntimeFolder()
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
-TStartupLock::TStartupLock(const QString& Name)
-    : FLock(std::make_unique<QLockFile>(RuntimeFolder() + Name + QStringLiteral(".lock")))
+TStartupLock::TStartupLock(const QString& Name) : TStartupLock(RuntimeFolder(), Name) {}
+
+TStartupLock::TStartupLock(const QString& Folder, const QString& Name)
+    : FPath(Folder + Name + QStringLiteral(".lock")), FLock(std::make_unique<QLockFile>(FPath))
 {
     // Only a dead holder frees the lock; a copy that is slow to start (say,
     // waiting on a notice) keeps it however long that takes.
@@ -50,7 +64,22 @@ TStartupLock::~TStartupLock() = default;
 
 bool TStartupLock::Wait(int Milliseconds)
 {
-    return FLock->tryLock(Milliseconds);
+    // Waited for in short slices, so that a request to end (Ctrl+C while a
+    // copy waits for another one to start) is not held up.
+    QDeadlineTimer Deadline(Milliseconds);
+    for (;;) {
+        if (FLock->tryLock(int(std::min<qint64>(100, Deadline.remainingTime()))))
+            return true;
+        if (FLock->error() != QLockFile::LockFailedError) {
+            // A lock that cannot be used at all (a folder we may not write,
+            // a full disk) must not keep the menu from starting: go on
+            // without it, and say why.
+            qWarning("The start-up lock %s cannot be used (%s); starting without it.", qPrintable(FPath), LockErrorText(*FLock));
+            return true;
+        }
+        if (Deadline.hasExpired() || EndRequested())
+            return false;
+    }
 }
 
 void TStartupLock::Release()

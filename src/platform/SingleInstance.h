@@ -25,12 +25,16 @@ QString RuntimeFolder();
 class TStartupLock {
 public:
     explicit TStartupLock(const QString& Name);
+    TStartupLock(const QString& Folder, const QString& Name);
     ~TStartupLock();
-    // True once the lock is held; false when Milliseconds passed first.
+    // True once the lock is held, or when it cannot be used at all (said on
+    // standard error); false when Milliseconds passed first, or the program
+    // was asked to end while waiting.
     bool Wait(int Milliseconds);
     void Release();
 
 private:
+    QString FPath;
     std::unique_ptr<QLockFile> FLock;
 };
 

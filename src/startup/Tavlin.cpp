@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Resolver.h"
+#include "platform/Signals.h"
 #include "platform/SingleInstance.h"
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
@@ -16,15 +17,24 @@ namespace {
 const QString MainWindowClass = QStringLiteral("TfrmTavlin");
 const QString MainWindowCaption = QStringLiteral("Tavlin");
 
+// Ends a copy that is not to start. Nothing of it needs cleaning up, and the
+// font reader may still be running: leave at once rather than run exit
+// handlers under its feet.
+[[noreturn]] void EndThisCopy()
+{
+    platform::TEndSignals::EndAsSignalled();
+    std::_Exit(0);
+}
+
 // Returns only when this copy is to go on starting; otherwise ends it.
 void CheckSingleInstance(platform::TStartupLock& StartupLock)
 {
     if (!StartupLock.Wait(10000))
-        std::exit(0);
+        EndThisCopy();
     if (!platform::BringRunningWindowForward(MainWindowClass, MainWindowCaption))
         return;
     StartupLock.Release();
-    std::exit(0);
+    EndThisCopy();
 }
 
 bool CreatePermanentForms()
@@ -39,11 +49,12 @@ bool CreatePermanentForms()
     }
 }
 
-} // namespace
-
-int main(int Argc, char** Argv)
+int RunProgram(int Argc, char** Argv)
 {
     TApplication App(Argc, Argv);
+    // An end request from outside ends the program as closing its window does.
+    platform::TEndSignals EndSignals;
+    QObject::connect(&EndSignals, &platform::TEndSignals::EndRequest, &App, [] { Application->Terminate(); });
     CreateSharedBackgrounds();
     platform::TStartupLock StartupLock(QStringLiteral("SingleInstanceProgramHMutex"));
     CheckSingleInstance(StartupLock);
@@ -67,4 +78,13 @@ int main(int Argc, char** Argv)
     else
         Application->FreeForms();
     return 0;
+}
+
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    const int Code = RunProgram(Argc, Argv);
+    platform::TEndSignals::EndAsSignalled();
+    return Code;
 }

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
+#include "platform/Automation.h"
 #include "platform/BmpReader.h"
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
@@ -340,4 +341,32 @@ TEST_F(MainScreenWithoutGroupSix, AGroupWithoutEntryDrawsNothingYetWorks)
     Click(Centre);
     EXPECT_TRUE(frmTavlin->pnlCards->isVisible());
     EXPECT_EQ(Screen().pixel(162 + 50, 110 + 50), Picture(ButtonFolder(6) + "B6L.BMP").pixel(50, 50));
+}
+
+class MainScreenOnAScratchDisc : public MainScreen {
+protected:
+    void SetUp() override
+    {
+        Scratch = std::make_unique<TScratchDisc>();
+        Scratch->Remove("Files/Pack3/Color16/Button1/B1L.BMP");
+        Start(Scratch->Root());
+    }
+};
+
+TEST_F(MainScreenOnAScratchDisc, AnErrorInAHandlerIsReportedWhereTheEventArrivesAndTheMenuGoesOn)
+{
+    const int EscapedBefore = Application->EscapedExceptions();
+    automation::ClearRecorded();
+    automation::QueueAnswers({"OK"});
+    Move(GroupCentre(1));
+    Click(GroupCentre(1));
+    QTRY_VERIFY_WITH_TIMEOUT(automation::Recorded().contains("answer OK"), 5000);
+    const QStringList Events = automation::Recorded();
+    const auto Message = std::find_if(Events.begin(), Events.end(), [](const QString& E) { return E.startsWith("message "); });
+    ASSERT_NE(Message, Events.end()) << Events.join('\n').toStdString();
+    EXPECT_TRUE(Message->contains("B1L.BMP")) << Message->toStdString();
+    EXPECT_EQ(Application->EscapedExceptions(), EscapedBefore) << "the error unwound through the toolkit's event dispatch";
+    // The menu still answers the mouse.
+    Move(GroupCentre(2));
+    EXPECT_EQ(frmTavlin->CurrentGroup, 2);
 }

@@ -37,7 +37,9 @@ protected:
         Font.setPixelSize(12);
         M->setFont(Font);
         M->SetColour(QColor(255, 255, 255));
-        M->SetInterval(5);
+        // The tests tick by hand; the real timer must not add ticks of its
+        // own while they do (one test sets a short interval on purpose).
+        M->SetInterval(60 * 60 * 1000);
         Window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
     }

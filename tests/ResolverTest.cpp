@@ -35,7 +35,7 @@ TEST(Resolver, MatchesEachComponentWithoutRegardToCaseAndAcceptsVersionSuffixes)
     EXPECT_TRUE(platform::FileExists(Root + QStringLiteral("files/intrface/color16/back.bmp")));
     EXPECT_FALSE(platform::FileExists(Root + QStringLiteral("files/intrface/color16")));
     EXPECT_TRUE(platform::DirectoryExists(Root + QStringLiteral("files/intrface/color16")));
-    EXPECT_EQ(platform::ReadWholeFile(Root + QStringLiteral("Files/Intrface/Color16/helproll.bmp")), "b");
+    EXPECT_EQ(platform::ReadWholeFile(Root + QStringLiteral("Files/Intrface/Color16/helproll.bmp"), 16), "b");
 }
 
 TEST(Resolver, AMissingFileKeepsTheNameThatWasAskedFor)
@@ -46,7 +46,7 @@ TEST(Resolver, AMissingFileKeepsTheNameThatWasAskedFor)
     EXPECT_EQ(platform::ResolvePath(Root + QStringLiteral("Files/Sounds/Intro.WAV")), Root + QStringLiteral("FILES/Sounds/Intro.WAV"));
     EXPECT_FALSE(platform::FileExists(Root + QStringLiteral("Files/Sounds/Intro.WAV")));
     try {
-        platform::ReadWholeFile(Root + QStringLiteral("Files/Sounds/Intro.WAV"));
+        platform::ReadWholeFile(Root + QStringLiteral("Files/Sounds/Intro.WAV"), 1024);
         FAIL() << "no error";
     } catch (const EFileError& Error) {
         EXPECT_NE(std::string(Error.what()).find("Files/Sounds/Intro.WAV"), std::string::npos) << Error.what();

@@ -80,7 +80,7 @@ void ApplyVideoEntry(QByteArray Rest)
 TDiscFileReader OpenDiscDescription()
 {
     try {
-        return TDiscFileReader(platform::ReadWholeFile(DiscDescriptionFile));
+        return TDiscFileReader(platform::ReadWholeFile(DiscDescriptionFile, MaxDiscDescriptionBytes));
     } catch (const EFileError& Error) {
         throw EInOutError(Error.what());
     }

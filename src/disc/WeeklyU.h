@@ -27,6 +27,8 @@ struct TVideoLayout {
 using TGroupButtonList = std::array<TGroupBtn*, 11>;
 
 inline const QString DiscDescriptionFile = QStringLiteral("tavlin.cfg");
+// A disc's description is a few kilobytes; a larger file is not one.
+inline constexpr qint64 MaxDiscDescriptionBytes = 1024 * 1024;
 
 // First pass: sets PackNumber from the first "packno" entry, if any.
 void ScanPackNumber();

@@ -2,6 +2,7 @@
 
 #include "Automation.h"
 #include "Dialogs.h"
+#include "Handlers.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QFont>
@@ -130,12 +131,39 @@ void TApplication::ShowException(const std::exception& Error)
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)
 {
+    // Handlers report their own errors (see Handlers.h); anything caught
+    // here has already unwound through the toolkit, which is a fault of
+    // ours, counted so the tests see it. It is still reported rather than
+    // ending the program.
     try {
         return QApplication::notify(Receiver, Event);
     } catch (const std::exception& Error) {
+        ++FEscapedExceptions;
         ShowException(Error);
     } catch (...) {
+        ++FEscapedExceptions;
         ShowException(std::runtime_error("Unknown error"));
     }
     return false;
 }
+
+namespace platform {
+
+void ReportHandlerError(const std::exception& Error) noexcept
+{
+    try {
+        if (Application)
+            Application->ShowException(Error);
+        else
+            qWarning("%s", Error.what());
+    } catch (...) {
+        qWarning("%s", Error.what());
+    }
+}
+
+void ReportUnknownHandlerError() noexcept
+{
+    ReportHandlerError(std::runtime_error("Unknown error"));
+}
+
+} // namespace platform

@@ -54,6 +54,9 @@ public:
     void ShowException(const std::exception& Error);
 
     bool notify(QObject* Receiver, QEvent* Event) override;
+    // Exceptions that reached the message loop past every handler's own
+    // report; none should.
+    int EscapedExceptions() const { return FEscapedExceptions; }
 
 signals:
     void Terminating();
@@ -63,6 +66,7 @@ private:
     TForm* FMainForm = nullptr;
     std::vector<TForm*> FForms;
     bool FTerminated = false;
+    int FEscapedExceptions = 0;
     std::thread FFontWarmUp;
     std::unique_ptr<QAbstractNativeEventFilter> FDestroyWatch;
 

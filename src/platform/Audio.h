@@ -1,9 +1,10 @@
 #pragma once
 // The audio output: one voice played on the audio subsystem's callback
 // thread. A new sound stops the one playing; a caller may wait for the end.
-// Sounds are decoded whole beforehand (WAV: PCM 8/16/24/32 bits, float,
-// MS and IMA ADPCM, A-law, mu-law; any rate and channel count) and converted
-// to the output's own format.
+// Sounds are decoded whole beforehand (see SoundDecoder.h) into the output's
+// own format.
+
+#include "SoundDecoder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,18 +16,10 @@
 #include <mutex>
 #include <vector>
 
-struct sf_private_tag; // libsndfile's open file
-struct SF_INFO;
-
 namespace platform {
 
 // Audio output devices; 0 when there is no way to play sound.
 int AudioOutputDeviceCount();
-
-// Interleaved 16-bit samples in the output's rate and channel count.
-struct TSoundData {
-    std::vector<std::int16_t> Samples;
-};
 
 class TAudioOutput {
 public:
@@ -68,7 +61,6 @@ private:
 
     static void Callback(void* User, std::uint8_t* Stream, int Length);
     void Fill(std::int16_t* Out, std::size_t Count);
-    std::shared_ptr<const TSoundData> Decode(sf_private_tag* File, const SF_INFO& Info, const QString& Name) const;
 };
 
 } // namespace platform

@@ -18,10 +18,14 @@
 namespace platform {
 namespace {
 
-// Larger pictures than this are refused before anything is allocated; the
-// biggest picture a disc needs is a 640 x 480 screen.
-constexpr std::int64_t MaxPixels = 64ll * 1024 * 1024;
-constexpr std::int64_t MaxSide = 32768;
+// Larger pictures than this are refused before anything is allocated. The
+// biggest picture a disc needs is a 640 x 480 screen; 2 megapixels (about
+// seven screens, 8 MB decoded) leaves a wide margin, and keeps a disc whose
+// every picture claims the largest size within a few hundred megabytes.
+constexpr std::int64_t MaxPixels = 2ll * 1024 * 1024;
+constexpr std::int64_t MaxSide = 4096;
+// The largest such picture, at 32 bits, with room for headers and palette.
+constexpr qint64 MaxFileBytes = 16ll * 1024 * 1024;
 // Pixels per metre beyond this (about 25,000 dots per inch) are nonsense.
 constexpr std::int64_t MaxDensity = 1000000;
 // Files larger than this are mapped rather than read, so their pages go back
@@ -147,7 +151,8 @@ private:
         TopDown = Height < 0;
         Height = TopDown ? -Height : Height;
         if (Width > MaxSide || Height > MaxSide || Width * Height > MaxPixels)
-            Fail("picture too large (" + std::to_string(Width) + " x " + std::to_string(Height) + ")");
+            Fail(std::to_string(Width) + " x " + std::to_string(Height) + " pixels is larger than any picture of a disc (at most " +
+                 std::to_string(MaxSide) + " pixels a side and " + std::to_string(MaxPixels) + " in all)");
         if (DensityX < 0 || DensityY < 0 || DensityX > MaxDensity || DensityY > MaxDensity)
             Fail("implausible resolution " + std::to_string(DensityX) + " x " + std::to_string(DensityY) + " pixels per metre");
         switch (Compression) {
@@ -332,10 +337,11 @@ QImage DecodeBitmap(const QByteArray& Data, const QString& Name)
 
 QImage ReadBitmapFile(const QString& Path)
 {
-    QFile File(ResolvePath(Path));
+    const QString Resolved = ResolvePath(Path);
+    const qint64 Size = CheckRegularFile(Resolved, Path, MaxFileBytes);
+    QFile File(Resolved);
     if (!File.open(QIODevice::ReadOnly))
         throw EFileError("Cannot open file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
-    const qint64 Size = File.size();
     if (Size > MapThreshold) {
         if (uchar* Mapped = File.map(0, Size)) {
             const QImage Image = DecodeBitmap(QByteArray::fromRawData(reinterpret_cast<const char*>(Mapped), qsizetype(Size)), Path);
@@ -343,7 +349,7 @@ QImage ReadBitmapFile(const QString& Path)
             return Image;
         }
     }
-    const QByteArray Data = File.readAll();
+    const QByteArray Data = File.read(MaxFileBytes);
     if (File.error() != QFileDevice::NoError)
         throw EFileError("Cannot read file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
     return DecodeBitmap(Data, Path);
@@ -401,7 +407,13 @@ QImage ReadPictureFile(const QString& Path)
     static const QStringList Others = {"jpg", "jpeg", "jpe", "jfif", "png", "ico", "gif"};
     if (!Others.contains(Suffix))
         return ReadBitmapFile(Path);
-    QImageReader Reader(ResolvePath(Path), Suffix == u"ico" ? "ico" : Suffix.startsWith(u'j') ? "jpeg" : Suffix.toLatin1());
+    const QString Resolved = ResolvePath(Path);
+    CheckRegularFile(Resolved, Path, MaxFileBytes);
+    QImageReader Reader(Resolved, Suffix == u"ico" ? "ico" : Suffix.startsWith(u'j') ? "jpeg" : Suffix.toLatin1());
+    const QSize Claimed = Reader.size();
+    if (Claimed.width() > MaxSide || Claimed.height() > MaxSide || std::int64_t(Claimed.width()) * Claimed.height() > MaxPixels)
+        throw EFileError("Cannot read picture \"" + Path.toStdString() + "\": " + std::to_string(Claimed.width()) + " x " +
+                         std::to_string(Claimed.height()) + " pixels is larger than any picture of a disc");
     QImage Image = Reader.read();
     if (Image.isNull())
         throw EFileError("Cannot read picture \"" + Path.toStdString() + "\": " + Reader.errorString().toStdString());

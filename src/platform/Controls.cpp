@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "Handlers.h"
 
 #include <QPainter>
 
@@ -168,7 +169,7 @@ TButton::TButton(QWidget* Parent) : QPushButton(Parent)
         if (FModalResult != 0)
             if (auto* Form = qobject_cast<TForm*>(window()))
                 Form->SetModalResult(FModalResult);
-        emit Click(this);
+        platform::HandleEvent([this] { emit Click(this); });
     });
 }
 
@@ -198,7 +199,7 @@ void TTimer::Tick()
         FTimer.start(int(Left));
         return;
     }
-    emit Timer(this);
+    platform::HandleEvent([this] { emit Timer(this); });
     Restart();
 }
 

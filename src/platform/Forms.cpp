@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Automation.h"
+#include "Handlers.h"
 
 #include <QCloseEvent>
 #include <QMoveEvent>
@@ -118,7 +119,7 @@ void TForm::showEvent(QShowEvent* Event)
     if (Event->spontaneous())
         return;
     automation::Record("show " + objectName());
-    emit OnShow(this);
+    platform::HandleEvent([this] { emit OnShow(this); });
 }
 
 void TForm::closeEvent(QCloseEvent* Event)

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Handlers.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -122,7 +124,7 @@ void TImage::mousePressEvent(QMouseEvent* Event)
     if (Event->button() == Qt::LeftButton)
         FClicked = true;
     const QPoint P = Event->position().toPoint();
-    emit MouseDown(this, Event->button(), Event->modifiers(), P.x(), P.y());
+    platform::HandleEvent([&] { emit MouseDown(this, Event->button(), Event->modifiers(), P.x(), P.y()); });
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* Event)
@@ -133,7 +135,7 @@ void TImage::mouseMoveEvent(QMouseEvent* Event)
     if (!Target)
         return;
     const QPoint P = Target->mapFromGlobal(Event->globalPosition().toPoint());
-    emit Target->MouseMove(Target, Event->modifiers(), P.x(), P.y());
+    platform::HandleEvent([&] { emit Target->MouseMove(Target, Event->modifiers(), P.x(), P.y()); });
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* Event)
@@ -142,14 +144,19 @@ void TImage::mouseReleaseEvent(QMouseEvent* Event)
         TImage* Target = ImageUnderPointer(Event->globalPosition());
         if (Target) {
             const QPoint P = Target->mapFromGlobal(Event->globalPosition().toPoint());
-            emit Target->MouseUp(Target, Event->button(), Event->modifiers(), P.x(), P.y());
+            platform::HandleEvent([&] { emit Target->MouseUp(Target, Event->button(), Event->modifiers(), P.x(), P.y()); });
         }
         return;
     }
     const QPoint P = Event->position().toPoint();
     const bool WasClicked = FClicked;
     FClicked = false;
-    if (WasClicked && rect().contains(P))
-        emit Click(this);
-    emit MouseUp(this, Event->button(), Event->modifiers(), P.x(), P.y());
+    // A handler may free this image (a side screen closing itself); nothing
+    // of it is used after the handlers have run.
+    const bool Inside = WasClicked && rect().contains(P);
+    platform::HandleEvent([&] {
+        if (Inside)
+            emit Click(this);
+        emit MouseUp(this, Event->button(), Event->modifiers(), P.x(), P.y());
+    });
 }

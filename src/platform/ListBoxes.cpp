@@ -1,5 +1,7 @@
 #include "ListBoxes.h"
 
+#include "Handlers.h"
+
 #include "Resolver.h"
 
 #include <QDir>
@@ -28,7 +30,7 @@ public:
         int State = Selected ? TListBox::odSelected : 0;
         if (Option.state & QStyle::State_HasFocus)
             State |= TListBox::odFocused;
-        emit FList->DrawItem(FList, Index.row(), Option.rect, State);
+        platform::HandleEvent([&] { emit FList->DrawItem(FList, Index.row(), Option.rect, State); });
         FList->FCanvas = nullptr;
         Painter->restore();
     }
@@ -41,7 +43,7 @@ TListBox::TListBox(QWidget* Parent) : QListWidget(Parent)
 {
     setItemDelegate(new TListBoxDelegate(this));
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(this); });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this] { platform::HandleEvent([this] { emit DblClick(this); }); });
 }
 
 void TListBox::SetItemHeight(int Height)
@@ -68,10 +70,12 @@ QString TListBox::SelectedText() const
 void TListBox::keyPressEvent(QKeyEvent* Event)
 {
     const QString Text = Event->text();
-    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
-        emit KeyPress(this, QChar(13));
-    else if (!Text.isEmpty())
-        emit KeyPress(this, Text[0]);
+    platform::HandleEvent([&] {
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+            emit KeyPress(this, QChar(13));
+        else if (!Text.isEmpty())
+            emit KeyPress(this, Text[0]);
+    });
     QListWidget::keyPressEvent(Event);
 }
 

@@ -139,14 +139,34 @@ bool DirectoryExists(const QString& Path)
     return QFileInfo(ResolvePath(Path)).isDir();
 }
 
-QByteArray ReadWholeFile(const QString& Path)
+qint64 CheckRegularFile(const QString& Resolved, const QString& Path, qint64 MaxBytes)
 {
-    QFile File(ResolvePath(Path));
+    const QFileInfo Info(Resolved);
+    if (!Info.exists())
+        throw EFileError("Cannot open file \"" + Path.toStdString() + "\": No such file or directory");
+    if (!Info.isFile())
+        throw EFileError("Cannot read file \"" + Path.toStdString() + "\": not a valid file (a folder, device, pipe or socket)");
+    if (Info.size() > MaxBytes)
+        throw EFileError("Cannot read file \"" + Path.toStdString() + "\": " + std::to_string(Info.size()) + " bytes, more than the " +
+                         std::to_string(MaxBytes) + " a file of this kind may have");
+    return Info.size();
+}
+
+QByteArray ReadWholeFile(const QString& Path, qint64 MaxBytes)
+{
+    const QString Resolved = ResolvePath(Path);
+    CheckRegularFile(Resolved, Path, MaxBytes);
+    QFile File(Resolved);
     if (!File.open(QIODevice::ReadOnly))
         throw EFileError("Cannot open file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
-    QByteArray Data = File.readAll();
+    // At most one byte more than allowed: a file that grew since it was
+    // looked at is still refused, not read without end.
+    QByteArray Data = File.read(MaxBytes + 1);
     if (File.error() != QFileDevice::NoError)
         throw EFileError("Cannot read file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
+    if (Data.size() > MaxBytes)
+        throw EFileError("Cannot read file \"" + Path.toStdString() + "\": larger than the " + std::to_string(MaxBytes) +
+                         " bytes a file of this kind may have");
     return Data;
 }
 

@@ -19,8 +19,13 @@ QString ResolvePath(const QString& Path);
 bool FileExists(const QString& Path);       // a file (not a folder) is there
 bool DirectoryExists(const QString& Path);
 
-// The whole file; raises EFileError naming the file when it cannot be read.
-QByteArray ReadWholeFile(const QString& Path);
+// The whole file; raises EFileError naming the file when it cannot be read,
+// when it is not a regular file (a device, pipe or socket could be read
+// forever or block), or when it is larger than MaxBytes.
+QByteArray ReadWholeFile(const QString& Path, qint64 MaxBytes);
+// Raises EFileError naming Path unless it is a regular file of at most
+// MaxBytes; returns its size.
+qint64 CheckRegularFile(const QString& Resolved, const QString& Path, qint64 MaxBytes);
 
 // Folder of the running executable, ending in the separator.
 QString ExecutableFolder();

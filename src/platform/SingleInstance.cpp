@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,9 +21,23 @@
 namespace platform {
 namespace {
 
-QString SocketPath(const QString& ClassName, const QString& Caption)
+QString SocketPath(const QString& Folder, const QString& ClassName, const QString& Caption)
 {
-    return RuntimeFolder() + ClassName + u'-' + Caption + QStringLiteral(".window");
+    return Folder.isEmpty() ? QString() : Folder + ClassName + u'-' + Caption + QStringLiteral(".window");
+}
+
+// A folder only this user can reach: a real folder (not a link to one),
+// owned by this user, with no permissions for anyone else.
+bool IsPrivateFolder(const QString& Folder)
+{
+    struct stat Info {};
+    return ::lstat(QFile::encodeName(Folder).constData(), &Info) == 0 && S_ISDIR(Info.st_mode) && Info.st_uid == ::getuid() &&
+           (Info.st_mode & 077) == 0;
+}
+
+QString WithSeparator(const QString& Folder)
+{
+    return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
 const QByteArray ForwardRequest = "forward\n";
@@ -43,18 +56,30 @@ const char* LockErrorText(const QLockFile& Lock)
 
 QString RuntimeFolder()
 {
-    QString Folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (Folder.isEmpty())
-        Folder = QDir::tempPath();
-    QDir().mkpath(Folder);
-    return Folder.endsWith(u'/') ? Folder : Folder + u'/';
+    // Never a folder shared with other users (such as /tmp): whoever can
+    // write there could hold the lock or answer for our window.
+    const QString Runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!Runtime.isEmpty() && IsPrivateFolder(Runtime))
+        return WithSeparator(Runtime);
+    QString Cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (Cache.isEmpty() || !QDir::isAbsolutePath(Cache))
+        Cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString Own = Cache + QStringLiteral("/tavlin/runtime");
+    QDir().mkpath(Cache + QStringLiteral("/tavlin"));
+    ::mkdir(QFile::encodeName(Own).constData(), 0700);
+    if (IsPrivateFolder(Own))
+        return WithSeparator(Own);
+    return {};
 }
 
 TStartupLock::TStartupLock(const QString& Name) : TStartupLock(RuntimeFolder(), Name) {}
 
 TStartupLock::TStartupLock(const QString& Folder, const QString& Name)
-    : FPath(Folder + Name + QStringLiteral(".lock")), FLock(std::make_unique<QLockFile>(FPath))
+    : FPath(Folder.isEmpty() ? QString() : Folder + Name + QStringLiteral(".lock"))
 {
+    if (FPath.isEmpty())
+        return;
+    FLock = std::make_unique<QLockFile>(FPath);
     // Only a dead holder frees the lock; a copy that is slow to start (say,
     // waiting on a notice) keeps it however long that takes.
     FLock->setStaleLockTime(0);
@@ -66,6 +91,10 @@ bool TStartupLock::Wait(int Milliseconds)
 {
     // Waited for in short slices, so that a request to end (Ctrl+C while a
     // copy waits for another one to start) is not held up.
+    if (!FLock) {
+        qWarning("No private runtime folder for the start-up lock; starting without it.");
+        return true;
+    }
     QDeadlineTimer Deadline(Milliseconds);
     for (;;) {
         if (FLock->tryLock(int(std::min<qint64>(100, Deadline.remainingTime()))))
@@ -84,7 +113,8 @@ bool TStartupLock::Wait(int Milliseconds)
 
 void TStartupLock::Release()
 {
-    FLock->unlock();
+    if (FLock)
+        FLock->unlock();
 }
 
 namespace {
@@ -98,6 +128,13 @@ sockaddr_un SocketAddress(const QString& Path)
     return Address;
 }
 
+bool PeerIsThisUser(int Fd)
+{
+    ucred Credentials{};
+    socklen_t Length = sizeof Credentials;
+    return ::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &Credentials, &Length) == 0 && Credentials.uid == ::getuid();
+}
+
 bool WaitFor(int Fd, short Events, int Milliseconds)
 {
     pollfd Poll{Fd, Events, 0};
@@ -108,11 +145,20 @@ bool WaitFor(int Fd, short Events, int Milliseconds)
 
 bool BringRunningWindowForward(const QString& ClassName, const QString& Caption)
 {
+    return BringRunningWindowForward(RuntimeFolder(), ClassName, Caption);
+}
+
+bool BringRunningWindowForward(const QString& Folder, const QString& ClassName, const QString& Caption)
+{
+    const QString Path = SocketPath(Folder, ClassName, Caption);
+    if (Path.isEmpty())
+        return false;
     const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (Fd < 0)
         return false;
-    const sockaddr_un Address = SocketAddress(SocketPath(ClassName, Caption));
-    if (::connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0) {
+    const sockaddr_un Address = SocketAddress(Path);
+    // A socket that answers for another user is not our running copy.
+    if (::connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) != 0 || !PeerIsThisUser(Fd)) {
         ::close(Fd);
         return false;
     }
@@ -127,8 +173,12 @@ bool BringRunningWindowForward(const QString& ClassName, const QString& Caption)
 }
 
 TWindowBeacon::TWindowBeacon(QWidget* Window, const QString& ClassName, const QString& Caption)
-    : QObject(Window), FWindow(Window), FPath(SocketPath(ClassName, Caption))
+    : QObject(Window), FWindow(Window), FPath(SocketPath(RuntimeFolder(), ClassName, Caption))
 {
+    if (FPath.isEmpty()) {
+        qWarning("No private runtime folder: a second copy will not find this window.");
+        return;
+    }
     // A socket left by a copy that died is in the way; the start-up lock
     // makes sure no live copy owns it at this point.
     QFile::remove(FPath);
@@ -162,9 +212,7 @@ void TWindowBeacon::Accept()
         if (Peer < 0)
             return;
         // Only the same user's copies may move this window.
-        ucred Credentials{};
-        socklen_t Length = sizeof Credentials;
-        if (::getsockopt(Peer, SOL_SOCKET, SO_PEERCRED, &Credentials, &Length) != 0 || Credentials.uid != ::getuid()) {
+        if (!PeerIsThisUser(Peer)) {
             ::close(Peer);
             continue;
         }

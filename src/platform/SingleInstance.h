@@ -19,7 +19,9 @@ class QWidget;
 
 namespace platform {
 
-// The per-user folder for the lock and the socket.
+// The per-user folder for the lock and the socket: $XDG_RUNTIME_DIR when it
+// is a real folder owned by this user and closed to others, else a private
+// folder of ours in the user's cache folder; empty when neither can be had.
 QString RuntimeFolder();
 
 class TStartupLock {
@@ -40,7 +42,9 @@ private:
 
 // FindWindow and bring it forward: true when a running window with this class
 // and caption was found (and asked to come forward), false when there is none.
+// A window whose socket is answered by another user's process counts as none.
 bool BringRunningWindowForward(const QString& ClassName, const QString& Caption);
+bool BringRunningWindowForward(const QString& Folder, const QString& ClassName, const QString& Caption);
 
 // Makes Window findable by BringRunningWindowForward: a request restores it
 // when minimized, else raises and activates it.

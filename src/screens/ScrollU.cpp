@@ -1,5 +1,7 @@
 #include "ScrollU.h"
 
+#include "platform/Handlers.h"
+
 #include <QFontInfo>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,7 +19,7 @@ QRect FromEdges(int Left, int Top, int Right, int Bottom)
 TMarquee::TMarquee(QWidget* Owner) : TPanel(Owner), ScrollTimer(new QTimer(this))
 {
     ScrollTimer->setInterval(100);
-    connect(ScrollTimer, &QTimer::timeout, this, &TMarquee::TimerTick);
+    connect(ScrollTimer, &QTimer::timeout, this, [this] { platform::HandleEvent([this] { TimerTick(); }); });
     resize(100, 75);
     SetColour(palette().color(QPalette::Button));
     SetBevelOuter(bvRaised);

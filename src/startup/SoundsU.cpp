@@ -23,7 +23,7 @@ TSounds::TSounds() : FOutput(std::make_unique<platform::TAudioOutput>())
 {
     const QString Path = SoundsPath + QStringLiteral("Click.WAV");
     try {
-        FClickSound = platform::ReadWholeFile(Path);
+        FClickSound = platform::ReadWholeFile(Path, platform::MaxSoundFileBytes);
         FClick = FOutput->DecodeMemory(FClickSound, Path);
     } catch (const EFileError& Error) {
         qWarning("%s", Error.what());

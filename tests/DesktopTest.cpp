@@ -40,8 +40,8 @@ TEST(Desktop, EachEndSignalEndsTheMenuCleanlyAndPromptly)
         const char* Wait; // the moment the signal is sent
         const char* Depth;
     } Cases[] = {
-        {SIGTERM, "disk", "show frmTavlin", ""},  {SIGINT, "disk", "show frmTavlin", ""},  {SIGHUP, "disk", "show frmTavlin", ""},
-        {SIGTERM, "dummy", "show frmTavlin", ""}, {SIGINT, "dummy", "show frmTavlin", ""}, {SIGHUP, "dummy", "show frmTavlin", ""},
+        {SIGTERM, "disk", "audio output open", ""},  {SIGINT, "disk", "audio output open", ""},  {SIGHUP, "disk", "audio output open", ""},
+        {SIGTERM, "dummy", "audio output open", ""}, {SIGINT, "dummy", "audio output open", ""}, {SIGHUP, "dummy", "audio output open", ""},
         // while a colour notice waits for the user during start-up
         {SIGTERM, "dummy", "show frmColor", "8"},
     };
@@ -94,7 +94,8 @@ TEST(Desktop, TheWindowIsCentredFrameIncludedOrIsTheWholeSmallScreen)
         TSandbox Sandbox;
         TCopy Copy(Sandbox, "placed", SampleDiscDir(), Server.Settings() << "SDL_AUDIODRIVER=dummy");
         const QString Window = Server.MainWindow();
-        ASSERT_FALSE(Window.isEmpty());
+        ASSERT_FALSE(Window.isEmpty()) << Server.Display().toStdString() << ": " << Copy.Events().join(", ").toStdString() << "; "
+                                       << Copy.Errors().toStdString();
         // The frame, where there is one, comes a little after the window.
         auto Frame = [&] { return Server.ClientGeometry(Window).marginsAdded(Server.FrameExtents(Window)); };
         const bool Small = Case.Screen == QSize(640, 480);
@@ -194,4 +195,24 @@ TEST(Desktop, WithoutAnAudioOutputQuittingIsImmediate)
     const qint64 Milliseconds = QuitByClick({"SDL_AUDIODRIVER=no-such-driver"});
     EXPECT_GE(Milliseconds, 0);
     EXPECT_LT(Milliseconds, 400);
+}
+
+TEST(Desktop, WithoutASessionBusNoneIsLaunched)
+{
+    // A dbus-launch of our own, first on the path, notes that it was asked
+    // for; without a session bus, libdbus would run it for the toolkit and
+    // for the audio library alike.
+    QTemporaryDir Tools;
+    const QString Marker = Tools.filePath("launched");
+    WriteBytes(Tools.filePath("dbus-launch"), "#!/bin/sh\necho \"$@\" >> \"" + Marker.toUtf8() + "\"\nexit 1\n");
+    QFile::setPermissions(Tools.filePath("dbus-launch"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TXServer Server({1024, 768});
+    ASSERT_TRUE(Server.Ready());
+    TSandbox Sandbox;
+    QStringList Settings = Server.Settings();
+    Settings << "SDL_AUDIODRIVER=dummy" << "PATH=" + Tools.path() + u':' + qEnvironmentVariable("PATH") << "DBUS_SESSION_BUS_ADDRESS=";
+    TCopy Copy(Sandbox, "nobus", SampleDiscDir(), Settings);
+    ASSERT_TRUE(Copy.WaitForEvent("audio output open")) << Copy.Errors().toStdString();
+    ASSERT_TRUE(Copy.WaitForEvent("enabled frmTavlin"));
+    EXPECT_FALSE(QFile::exists(Marker)) << FileBytes(Marker).constData();
 }

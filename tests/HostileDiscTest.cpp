@@ -8,7 +8,7 @@
 #include "platform/BmpReader.h"
 #include "platform/Errors.h"
 #include "platform/Resolver.h"
-#include "platform/SoundDecoder.h"
+#include "platform/AudioOutput.h"
 #include "startup/GlobalsU.h"
 #include "startup/SoundsU.h"
 
@@ -143,6 +143,7 @@ void RefusedQuickly(F&& Step, const QString& Name, const char* Because, int Mill
 
 TEST(HostileSounds, TinyRatesAndEndlessLengthsAreRefusedBeforeDecoding)
 {
+    ASSERT_NE(platform::AudioModule(), nullptr);
     const struct {
         const char* Name;
         QByteArray File;
@@ -157,10 +158,11 @@ TEST(HostileSounds, TinyRatesAndEndlessLengthsAreRefusedBeforeDecoding)
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        RefusedQuickly([&] { platform::DecodeSound(Case.File, QLatin1String(Case.Name), 44100, 2); }, QLatin1String(Case.Name), Case.Because);
+        RefusedQuickly([&] { platform::AudioModule()->DecodeSound(Case.File, QLatin1String(Case.Name), 44100, 2); }, QLatin1String(Case.Name),
+                       Case.Because);
     }
     // A sound at the floor still plays.
-    EXPECT_EQ(platform::DecodeSound(Pcm8(1000, 500), "floor.wav", 44100, 2)->Samples.size(), 500u * 441 / 10 * 2);
+    EXPECT_EQ(platform::AudioModule()->DecodeSound(Pcm8(1000, 500), "floor.wav", 44100, 2)->Samples.size(), 500u * 441 / 10 * 2);
 }
 
 TEST(HostileSounds, TheSoundPlayerPlaysTheDefaultSoundAndClicksStaySilent)

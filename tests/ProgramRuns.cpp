@@ -32,8 +32,14 @@ TCopy::TCopy(const TSandbox& Sandbox, const QString& Name, const QString& Folder
     : FLog(Sandbox.LogPath(Name))
 {
     QProcessEnvironment Env = Sandbox.Environment(FLog);
-    for (const QString& Setting : Settings)
-        Env.insert(Setting.section(u'=', 0, 0), Setting.section(u'=', 1));
+    // "NAME=" takes NAME out of the environment.
+    for (const QString& Setting : Settings) {
+        const QString Name = Setting.section(u'=', 0, 0), Value = Setting.section(u'=', 1);
+        if (Value.isEmpty())
+            Env.remove(Name);
+        else
+            Env.insert(Name, Value);
+    }
     FProcess.setProcessEnvironment(Env);
     FProcess.setWorkingDirectory(Folder);
     FProcess.setProcessChannelMode(QProcess::SeparateChannels);

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
-#include "platform/Audio.h"
+#include "platform/AudioOutput.h"
 #include "startup/GlobalsU.h"
 #include "startup/SoundsU.h"
 
@@ -207,9 +207,9 @@ TEST_F(SoundPlayer, ADestroyedPlayerStopsItsSoundFirst)
 
 TEST_F(SoundPlayer, AdpcmAndEightBitFilesDecodeToTheirLength)
 {
-    platform::TAudioOutput Output;
-    ASSERT_EQ(Output.Rate(), Rate);
-    ASSERT_EQ(Output.Channels(), Channels);
+    const auto Output = platform::OpenAudioOutput();
+    ASSERT_EQ(Output->Rate(), Rate);
+    ASSERT_EQ(Output->Channels(), Channels);
     const struct {
         const char* File;
         double Seconds;
@@ -219,7 +219,7 @@ TEST_F(SoundPlayer, AdpcmAndEightBitFilesDecodeToTheirLength)
     } Cases[] = {{"Quit2.wav", 0.9 + 0.023, 659.25, 0.024, 0.9}, {"QUIT1.WAV", 0.8, 784, 0.005, 0.8}, {"Intro.WAV", 2.0, 523.25, 0.005, 1.95}};
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.File);
-        const auto Data = Output.DecodeFile(SoundsPath + Case.File);
+        const auto Data = platform::ReadSoundFile(SoundsPath + Case.File, Rate, Channels);
         const double Seconds = double(Data->Samples.size()) / Channels / Rate;
         EXPECT_NEAR(Seconds, Case.Seconds, Case.Tolerance);
         const auto Sound = Segments(Data->Samples, 0.1);
@@ -275,11 +275,12 @@ TEST(SoundInTheMenu, TheIntroStartsWhenTheWindowShowsNotWhenItIsMade)
     QElapsedTimer Clock;
     Clock.start();
     Application->CreateForm(frmTavlin);
-    ASSERT_NE(Sounds, nullptr);
+    EXPECT_EQ(Sounds, nullptr) << "the audio output waits for the window to be on screen";
     QTest::qWait(400);
-    EXPECT_TRUE(Segments(Disk.Samples()).empty()) << "nothing plays before the window shows";
     const double ShownAt = double(Clock.elapsed()) / 1000;
     frmTavlin->show();
+    QTRY_VERIFY_WITH_TIMEOUT(Sounds != nullptr, 5000);
+    const double OpenedAt = double(Clock.elapsed()) / 1000;
     QTest::qWait(2300);
     Application->FreeForms(); // frees Sounds
     frmTavlin = nullptr;
@@ -287,9 +288,10 @@ TEST(SoundInTheMenu, TheIntroStartsWhenTheWindowShowsNotWhenItIsMade)
     const auto S = Disk.Samples();
     const auto Found = Segments(S);
     ASSERT_EQ(Found.size(), 1u) << Describe(Found);
-    // The output opened during the window's creation, so its file begins
-    // then: the intro starts about when the window was shown.
-    EXPECT_GT(Found[0].Start, ShownAt - 0.15);
+    // The output's file begins when it opened, after the window's first
+    // paint: the intro starts right away.
+    EXPECT_LT(Found[0].Start, 0.1) << "opened " << (OpenedAt - ShownAt) * 1000 << " ms after the window was shown";
+    EXPECT_LT(OpenedAt - ShownAt, 1.0);
     EXPECT_NEAR(Found[0].Length, 2.0, 0.06);
     EXPECT_NEAR(Frequency(S, Found[0].Start + 0.05, Found[0].Start + 0.4), 523.25, 30);
 }

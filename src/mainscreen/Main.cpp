@@ -54,7 +54,14 @@ void TfrmTavlin::FormCreate(QObject*)
     HomeBackground->LoadFromFile(InterfacePath + QStringLiteral("back.bmp"));
     CreateGroupButtons();
     lblDisk->SetCaption(QStringLiteral("Disk ") + DiscNumber);
-    CreateSounds();
+    // The audio output (and the libraries under it) comes once the window is
+    // on screen, a few milliseconds after it was shown: the intro, which the
+    // window's showing asks for, is started then.
+    AfterFirstPaint([this] {
+        CreateSounds();
+        if (Sounds && isVisible())
+            Sounds->PlayAsync(QStringLiteral("Intro.WAV"));
+    });
     for (QWidget* Control : std::initializer_list<QWidget*>{imgLauncher, imgHeader, btnLogo, btnHelp, btnContents, btnContact, btnQuit})
         Control->setCursor(Qt::PointingHandCursor);
     nbkHeader->setCurrentIndex(0);

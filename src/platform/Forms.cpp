@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QFont>
 
 TForm::TForm(QWidget* Parent) : QWidget(Parent) {}
@@ -79,6 +80,37 @@ int TForm::ShowModal()
     FModal = false;
     hide();
     return FModalResult;
+}
+
+namespace {
+
+class TFirstPaintStep : public QObject {
+public:
+    TFirstPaintStep(QWidget* Form, std::function<void()> Step) : QObject(Form), FStep(std::move(Step)) { Form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            Watched->removeEventFilter(this);
+            // Queued: the paint itself completes, and reaches the screen, first.
+            QTimer::singleShot(0, this, [this] {
+                platform::HandleEvent(FStep);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FStep;
+};
+
+} // namespace
+
+void TForm::AfterFirstPaint(std::function<void()> Step)
+{
+    new TFirstPaintStep(this, std::move(Step));
 }
 
 void TForm::SetColour(const QColor& Colour)

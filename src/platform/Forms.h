@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
+
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class TForm : public QWidget {
@@ -32,6 +34,9 @@ public:
 
     // Centres the window, frame included, on the primary screen's free area.
     void CentreOnScreen();
+    // Runs Step once the form has first been painted (right after that
+    // paint), for work that must not delay what the user first sees.
+    void AfterFirstPaint(std::function<void()> Step);
     QColor Colour() const { return FColour; }
     void SetColour(const QColor& Colour);
 

@@ -1,17 +1,22 @@
-// GLib's headers use "signals" as a name, so they come before any Qt header.
-#include <gio/gio.h>
-
 #include "Shell.h"
 
 #include "Automation.h"
+#include "Desktop.h"
+#include "Modules.h"
 #include "Resolver.h"
+#include "SessionBus.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 #include <QProcess>
-#include <QUrl>
 
 namespace platform {
+
+TDesktopModule* DesktopModule()
+{
+    static TDesktopModule* const Module = LoadModule<TDesktopModule>(QStringLiteral("tavlin_desktop"), "TavlinDesktopModule");
+    return Module;
+}
+
 namespace {
 
 bool IsProgram(const QFileInfo& Info)
@@ -21,40 +26,29 @@ bool IsProgram(const QFileInfo& Info)
 
 bool StartProgram(const QFileInfo& Info, const QString& Parameters, const QString& Directory)
 {
-    const QString WorkFolder = Directory.isEmpty() ? Info.absolutePath() : ResolvePath(Directory);
-    return QProcess::startDetached(Info.absoluteFilePath(), QProcess::splitCommand(Parameters), WorkFolder);
-}
-
-// GIO is loaded the first time a document is opened, not at start-up,
-// where its libraries would only slow the menu's first appearance.
-struct TGio {
-    decltype(&g_app_info_launch_default_for_uri) LaunchDefaultForUri = nullptr;
-    decltype(&g_error_free) ErrorFree = nullptr;
-
-    TGio()
-    {
-        QLibrary Library(QStringLiteral("gio-2.0"), 0);
-        if (!Library.load())
-            return;
-        LaunchDefaultForUri = reinterpret_cast<decltype(LaunchDefaultForUri)>(Library.resolve("g_app_info_launch_default_for_uri"));
-        ErrorFree = reinterpret_cast<decltype(ErrorFree)>(Library.resolve("g_error_free"));
+    QProcess Program;
+    Program.setProgram(Info.absoluteFilePath());
+    Program.setArguments(QProcess::splitCommand(Parameters));
+    Program.setWorkingDirectory(Directory.isEmpty() ? Info.absolutePath() : ResolvePath(Directory));
+    if (SessionBusKeptAway()) {
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove(QString::fromLatin1(SessionBusVariable));
+        Program.setProcessEnvironment(Environment);
     }
-};
+    return Program.startDetached();
+}
 
 bool OpenWithDefaultProgram(const QFileInfo& Info)
 {
-    static const TGio Gio;
-    if (!Gio.LaunchDefaultForUri || !Gio.ErrorFree) {
-        automation::Record(QStringLiteral("shell-error GIO is not available"));
+    TDesktopModule* Desktop = DesktopModule();
+    if (!Desktop) {
+        automation::Record(QStringLiteral("shell-error the desktop module is not available"));
         return false;
     }
-    const QByteArray Uri = QUrl::fromLocalFile(Info.absoluteFilePath()).toEncoded();
-    GError* Error = nullptr;
-    const gboolean Ok = Gio.LaunchDefaultForUri(Uri.constData(), nullptr, &Error);
-    if (Error) {
-        automation::Record(QStringLiteral("shell-error ") + QString::fromUtf8(Error->message));
-        Gio.ErrorFree(Error);
-    }
+    QString Error;
+    const bool Ok = Desktop->OpenWithDefaultProgram(Info.absoluteFilePath(), SessionBusKeptAway() ? SessionBusVariable : nullptr, Error);
+    if (!Error.isEmpty())
+        automation::Record(QStringLiteral("shell-error ") + Error);
     return Ok;
 }
 

@@ -19,12 +19,13 @@ void CreateSounds()
     }
 }
 
-TSounds::TSounds() : FOutput(std::make_unique<platform::TAudioOutput>())
+// CreateSounds makes one only when the audio module is there.
+TSounds::TSounds() : FOutput(platform::OpenAudioOutput())
 {
     const QString Path = SoundsPath + QStringLiteral("Click.WAV");
     try {
         FClickSound = platform::ReadWholeFile(Path, platform::MaxSoundFileBytes);
-        FClick = FOutput->DecodeMemory(FClickSound, Path);
+        FClick = platform::AudioModule()->DecodeSound(FClickSound, Path, FOutput->Rate(), FOutput->Channels());
     } catch (const EFileError& Error) {
         qWarning("%s", Error.what());
         FClickSound.clear();
@@ -42,16 +43,16 @@ TSounds::~TSounds()
 std::shared_ptr<const platform::TSoundData> TSounds::Load(const QString& FileName) const
 {
     try {
-        return FOutput->DecodeFile(SoundsPath + FileName);
+        return platform::ReadSoundFile(SoundsPath + FileName, FOutput->Rate(), FOutput->Channels());
     } catch (const EFileError&) {
-        return FOutput->DefaultSound();
+        return platform::DefaultSound(FOutput->Rate(), FOutput->Channels());
     }
 }
 
 void TSounds::PlaySync(const QString& FileName)
 {
     FOutput->Play(Load(FileName));
-    FOutput->WaitUntilDone();
+    platform::WaitUntilDone(*FOutput);
 }
 
 void TSounds::PlayAsync(const QString& FileName)

@@ -3,7 +3,7 @@
 // Sounds is nil when the machine has no audio output; every caller tests it
 // first and stays silent then.
 
-#include "platform/Audio.h"
+#include "platform/AudioOutput.h"
 
 #include <QByteArray>
 #include <QString>

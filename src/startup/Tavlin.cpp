@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Resolver.h"
+#include "platform/SessionBus.h"
 #include "platform/Signals.h"
 #include "platform/SingleInstance.h"
 #include "startup/GlobalsU.h"
@@ -84,6 +85,7 @@ int RunProgram(int Argc, char** Argv)
 
 int main(int Argc, char** Argv)
 {
+    platform::KeepSessionBusFromBeingLaunched();
     const int Code = RunProgram(Argc, Argv);
     platform::TEndSignals::EndAsSignalled();
     return Code;

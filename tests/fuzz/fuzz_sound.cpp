@@ -1,7 +1,7 @@
 // Any bytes as a sound file: decoded within the limits, or a clear error.
 
 #include "platform/Errors.h"
-#include "platform/SoundDecoder.h"
+#include "platform/modules/audio/SoundDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,6 @@
 #include "SoundDecoder.h"
 
-#include "Errors.h"
-#include "Resolver.h"
-
-#include <QStandardPaths>
+#include "platform/Errors.h"
 
 #include <SDL.h>
 #include <sndfile.h>
@@ -164,22 +161,8 @@ std::shared_ptr<const TSoundData> DecodeSound(const QByteArray& Image, const QSt
     }
 }
 
-std::shared_ptr<const TSoundData> ReadSoundFile(const QString& Path, int Rate, int Channels)
+std::shared_ptr<const TSoundData> Chime(int Rate, int Channels)
 {
-    return DecodeSound(ReadWholeFile(Path, MaxSoundFileBytes), Path, Rate, Channels);
-}
-
-std::shared_ptr<const TSoundData> DefaultSound(int Rate, int Channels)
-{
-    for (const char* Name : {"sounds/freedesktop/stereo/dialog-warning.oga", "sounds/freedesktop/stereo/bell.oga"}) {
-        const QString Path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1String(Name));
-        if (Path.isEmpty())
-            continue;
-        try {
-            return ReadSoundFile(Path, Rate, Channels);
-        } catch (const EFileError&) {
-        }
-    }
     const std::vector<float> Tone = BuiltInTone(Rate);
     auto Data = std::make_shared<TSoundData>();
     for (float Sample : Tone)

@@ -1,12 +1,15 @@
-// The floor the menu's start-up is measured against: the same toolkit, an
-// empty 640 x 480 window, and the same start-up pictures decoded with the
-// toolkit's own reader. It records when its window is first painted, the way
-// the menu does under TAVLIN_EXIT_WHEN_SHOWN, then quits.
+// The floor the menu's start-up is measured against: the same toolkit, a
+// 640 x 480 window, the same start-up pictures decoded with the toolkit's
+// own reader, the home screen drawn and the ten group titles and the disc
+// label written on it with the same fonts. It records when its window is
+// first painted, the way the menu does under TAVLIN_EXIT_WHEN_SHOWN, then
+// quits.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,13 +18,31 @@
 
 namespace {
 
+const char* const Titles[] = {"Letters and Memos", "Budget Sheets", "Address Book", "Sample Software", "Letters and Software",
+                              "About This Disc", "Drawings", "Greetings Cards", "Games", "Picture Gallery"};
+
 class TWindow : public QWidget {
 public:
     QString Log;
+    QImage Home;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        QPainter Painter(this);
+        Painter.drawImage(0, 0, Home);
+        QFont Title(QStringLiteral("Liberation Sans"));
+        Title.setPixelSize(11);
+        Title.setBold(true);
+        Painter.setFont(Title);
+        Painter.setPen(Qt::white);
+        for (int i = 1; i <= 10; ++i)
+            Painter.drawText(QRect(161, 35 * i + 76, 245, 28), Qt::AlignCenter, QLatin1String(Titles[i - 1]));
+        QFont Label(QStringLiteral("Liberation Sans"));
+        Label.setPixelSize(13);
+        Label.setBold(true);
+        Painter.setFont(Label);
+        Painter.drawText(50, 120 + QFontMetrics(Label).ascent(), QStringLiteral("Disk 12"));
         if (FSeen)
             return;
         FSeen = true;
@@ -61,7 +82,8 @@ int main(int Argc, char** Argv)
     const QDir Disc(QString::fromLocal8Bit(Argv[1]));
     const QDir Interface(Disc.filePath("FILES/INTRFACE/COLOR16"));
     QList<QImage> Kept; // held for the whole run, as the menu holds its pictures
-    int Count = Decode(Interface, {"back.bmp", "back2.bmp", "group*.bmp"}, Kept);
+    int Count = Decode(Interface, {"back.bmp"}, Kept);
+    Count += Decode(Interface, {"back2.bmp", "group*.bmp"}, Kept);
     Count += Decode(QDir(Interface.filePath("ICON")), {"group*.bmp"}, Kept);
     for (int i = 1; i <= 10; ++i)
         Count += Decode(QDir(Disc.filePath(QStringLiteral("FILES/PACK3/COLOR16/BUTTON%1").arg(i))), {QStringLiteral("b%1r.bmp").arg(i)}, Kept);
@@ -71,6 +93,7 @@ int main(int Argc, char** Argv)
     }
     TWindow Window;
     Window.Log = qEnvironmentVariable("TAVLIN_EVENT_LOG");
+    Window.Home = Kept.first();
     Window.setWindowTitle("Floor");
     Window.setFixedSize(640, 480);
     Window.show();

@@ -10,6 +10,7 @@
 #include <QEvent>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -122,6 +123,27 @@ void AnswerDialog(QWidget* Dialog)
 namespace automation {
 namespace {
 
+// The files mapped into the process (its libraries), one a line, into the
+// file TAVLIN_MAPS_FILE names.
+void RecordMappedFiles()
+{
+    const QString Target = qEnvironmentVariable("TAVLIN_MAPS_FILE");
+    if (Target.isEmpty())
+        return;
+    QFile Maps(QStringLiteral("/proc/self/maps"));
+    if (!Maps.open(QIODevice::ReadOnly))
+        return;
+    QStringList Files;
+    for (const QByteArray& Line : Maps.readAll().split('\n')) {
+        const qsizetype Slash = Line.indexOf('/');
+        if (Slash >= 0 && !Files.contains(QString::fromUtf8(Line.mid(Slash))))
+            Files << QString::fromUtf8(Line.mid(Slash));
+    }
+    QFile Out(Target);
+    if (Out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Out.write((Files.join(u'\n') + u'\n').toUtf8());
+}
+
 class TFirstPaintWatch : public QObject {
 public:
     using QObject::QObject;
@@ -134,7 +156,10 @@ protected:
             QTimer::singleShot(0, this, [] {
                 const auto Now = std::chrono::steady_clock::now().time_since_epoch();
                 Record(QStringLiteral("shown-at ") + QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
-                QCoreApplication::exit(0);
+                RecordMappedFiles();
+                // At once: nothing that comes after the first paint (the
+                // audio module, say) belongs to the measurement.
+                std::_Exit(0);
             });
         }
         return QObject::eventFilter(Watched, Event);

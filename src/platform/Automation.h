@@ -7,8 +7,9 @@
 //   dialog shown presses the next one once it is on screen ("<close>" closes
 //   the dialog through its title bar instead).
 // - TAVLIN_EXIT_WHEN_SHOWN=1 records "shown-at" and the steady clock in
-//   nanoseconds when the main window has first been painted, then quits
-//   (the start-up benchmark's finishing line).
+//   nanoseconds when the main window has first been painted, then ends the
+//   process at once (the start-up benchmark's finishing line); with
+//   TAVLIN_MAPS_FILE it also writes the files mapped at that moment there.
 // In-process tests use QueueAnswers and Recorded directly. Without either
 // variable nothing is recorded to disk and dialogs wait for the user.
 

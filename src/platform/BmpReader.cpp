@@ -349,7 +349,7 @@ QImage ReadBitmapFile(const QString& Path)
             return Image;
         }
     }
-    const QByteArray Data = File.read(MaxFileBytes);
+    const QByteArray Data = File.read(Size); // a buffer of the size asked for, so never the limit
     if (File.error() != QFileDevice::NoError)
         throw EFileError("Cannot read file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
     return DecodeBitmap(Data, Path);

@@ -155,13 +155,14 @@ qint64 CheckRegularFile(const QString& Resolved, const QString& Path, qint64 Max
 QByteArray ReadWholeFile(const QString& Path, qint64 MaxBytes)
 {
     const QString Resolved = ResolvePath(Path);
-    CheckRegularFile(Resolved, Path, MaxBytes);
+    const qint64 Size = CheckRegularFile(Resolved, Path, MaxBytes);
     QFile File(Resolved);
     if (!File.open(QIODevice::ReadOnly))
         throw EFileError("Cannot open file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
-    // At most one byte more than allowed: a file that grew since it was
-    // looked at is still refused, not read without end.
-    QByteArray Data = File.read(MaxBytes + 1);
+    // The size it had when looked at, and one byte more: a file that grew
+    // since is refused, not read without end. (Reading asks for a buffer of
+    // the size asked for, so it is never the limit itself.)
+    QByteArray Data = File.read(Size + 1);
     if (File.error() != QFileDevice::NoError)
         throw EFileError("Cannot read file \"" + Path.toStdString() + "\": " + File.errorString().toStdString());
     if (Data.size() > MaxBytes)

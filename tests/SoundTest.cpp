@@ -244,6 +244,22 @@ TEST_F(SoundPlayer, ClickIsReadOnceAtCreation)
     EXPECT_NEAR(Found[0].Length, 0.04, 0.01);
 }
 
+TEST_F(SoundPlayer, TheDeviceClosesAfterASilenceAndOpensAgainForTheNextSound)
+{
+    Create();
+    Sounds->PlayClick();
+    EXPECT_TRUE(Sounds->Output().DeviceOpen());
+    // Closed a few seconds after the click: an open device costs wake-ups.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Sounds->Output().DeviceOpen(); }, 15000));
+    Sounds->PlayClick();
+    EXPECT_TRUE(Sounds->Output().DeviceOpen());
+    ASSERT_TRUE(Sounds->Output().WaitUntilDone(5000));
+    // The disk driver starts its file anew when the device opens again.
+    const auto Found = Segments(Finish());
+    ASSERT_EQ(Found.size(), 1u) << Describe(Found);
+    EXPECT_NEAR(Found[0].Length, 0.04, 0.01);
+}
+
 TEST_F(SoundPlayer, AnUnreadableClickLeavesClicksSilentOnly)
 {
     QTemporaryDir Folder;

@@ -100,10 +100,17 @@ void TSdlAudioOutput::CloseWhenIdle()
             FChanged.wait_until(Guard, Due);
             continue;
         }
-        const SDL_AudioDeviceID Device = FDevice;
+        // Taken in the same order as Play takes them; the silence is checked
+        // again, since a sound may have come while neither was held.
+        Guard.unlock();
+        std::lock_guard Device(FDeviceLock);
+        Guard.lock();
+        if (FClosing || !FDevice || FCurrent || std::chrono::steady_clock::now() < FSilentSince + IdleClose)
+            continue;
+        const SDL_AudioDeviceID Closed = FDevice;
         FDevice = 0;
         Guard.unlock();
-        SDL_CloseAudioDevice(Device); // waits for a callback that is running
+        SDL_CloseAudioDevice(Closed); // waits for a callback that is running
         Guard.lock();
     }
 }
@@ -139,6 +146,7 @@ void TSdlAudioOutput::Fill(std::int16_t* Out, std::size_t Count)
 void TSdlAudioOutput::Play(std::shared_ptr<const TSoundData> Sound)
 {
     const auto Now = std::chrono::steady_clock::now();
+    std::lock_guard DeviceGuard(FDeviceLock);
     std::unique_lock Guard(FLock);
     if (!FDevice && Sound && !Sound->Samples.empty()) {
         // Reopened after a silence; a device that has gone since plays
@@ -185,6 +193,7 @@ bool TSdlAudioOutput::Playing() const
 
 bool TSdlAudioOutput::DeviceOpen() const
 {
+    std::lock_guard DeviceGuard(FDeviceLock); // a close under way has ended
     std::lock_guard Guard(FLock);
     return FDevice != 0;
 }

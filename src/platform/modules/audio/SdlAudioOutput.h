@@ -40,6 +40,10 @@ private:
     std::uint32_t FDevice = 0;
     int FRate = 44100;
     int FChannels = 2;
+    // FDeviceLock orders opening and closing the device (never taken by the
+    // callback, so a close may wait for the callback while holding it);
+    // FLock guards the rest and is the callback's.
+    mutable std::mutex FDeviceLock;
     mutable std::mutex FLock;
     std::condition_variable FChanged;
     std::shared_ptr<const TSoundData> FCurrent;

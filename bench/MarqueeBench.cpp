@@ -1,22 +1,30 @@
 // Marquee benchmark: a 259 x 106 panel scrolling 34 credits-sized lines at
-// an interval of 25 ms for 10 seconds. Reports the processor time used and
-// checks that every tick's paint covers only the view rectangle.
+// an interval of 25 ms for 10 seconds, on Qt's offscreen platform and in an
+// X server of its own (Xvfb), where the server's processor time counts too.
+// Reports the processor time used and checks that every tick's paint stays
+// inside the view rectangle. The floor, measured in the same run: a plain
+// panel of the same size whose timer repaints one row every 25 ms, the least
+// any one-pixel scroll must do.
 //
 //   marquee_bench [SECONDS]
 //
-// Target: under 1 % of one core on average.
+// Targets: ours under 0.5 % of one core; the X server's under 0.5 %.
 
 #include "BenchSupport.h"
 #include "platform/Application.h"
 #include "screens/ScrollU.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +36,7 @@ public:
     {
         if (Event->type() == QEvent::Paint) {
             ++Paints;
-            if (static_cast<QPaintEvent*>(Event)->rect() != Expected)
+            if (!Expected.contains(static_cast<QPaintEvent*>(Event)->rect()))
                 ++Outside;
         }
         return false;
@@ -37,12 +45,120 @@ public:
 
 } // namespace
 
+namespace {
+
+// Processor time of another process so far, in seconds.
+double CpuSecondsOf(qint64 Pid)
+{
+    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!Stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray Line = Stat.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are
+    // the 14th and 15th of the line.
+    const QList<QByteArray> Fields = Line.mid(Line.lastIndexOf(')') + 2).split(' ');
+    return (Fields.value(11).toDouble() + Fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Runs this program again on Platform and passes on what it prints; its exit
+// status says whether the targets were met.
+bool RunOn(const char* Platform, const QString& Display, qint64 ServerPid, int Seconds, bool Floor = false)
+{
+    QProcess Child;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    if (Floor)
+        Env.insert(QStringLiteral("MARQUEE_BENCH_FLOOR"), QStringLiteral("1"));
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(Platform));
+    Env.insert(QStringLiteral("MARQUEE_BENCH_CHILD"), QString::number(ServerPid));
+    if (!Display.isEmpty())
+        Env.insert(QStringLiteral("DISPLAY"), Display);
+    Child.setProcessEnvironment(Env);
+    Child.setProcessChannelMode(QProcess::ForwardedChannels);
+    Child.start(QCoreApplication::applicationFilePath(), {QString::number(Seconds)});
+    Child.waitForFinished(-1);
+    return Child.exitStatus() == QProcess::NormalExit && Child.exitCode() == 0;
+}
+
+int Orchestrate(int Argc, char** Argv)
+{
+    QCoreApplication App(Argc, Argv);
+    const int Seconds = Argc > 1 ? std::max(1, std::atoi(Argv[1])) : 10;
+    const bool Offscreen = RunOn("offscreen", QString(), 0, Seconds);
+    RunOn("offscreen", QString(), 0, Seconds, true);
+    QProcess Server;
+    Server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    QByteArray Number;
+    while (!Number.endsWith('\n') && Server.waitForReadyRead(10000))
+        Number += Server.readAllStandardOutput();
+    if (!Number.endsWith('\n')) {
+        std::fprintf(stderr, "marquee_bench: Xvfb did not start\n");
+        return 2;
+    }
+    const QString Display = u':' + QString::fromLatin1(Number.trimmed());
+    const bool X = RunOn("xcb", Display, Server.processId(), Seconds);
+    RunOn("xcb", Display, Server.processId(), Seconds, true);
+    Server.terminate();
+    Server.waitForFinished();
+    return Offscreen && X ? 0 : 1;
+}
+
+// The floor's panel: white, one row repainted per tick.
+class TFloorPanel : public QWidget {
+public:
+    explicit TFloorPanel(QWidget* Parent) : QWidget(Parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        Timer.setTimerType(Qt::PreciseTimer);
+        Timer.setInterval(25);
+        connect(&Timer, &QTimer::timeout, this, [this] { update(QRect(3, height() - 4, width() - 6, 1)); });
+        Timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override
+    {
+        QPainter Painter(this);
+        Painter.fillRect(Event->rect(), Qt::white);
+    }
+
+private:
+    QTimer Timer;
+};
+
+int Floor(const qint64 ServerPid, int Seconds)
+{
+    QWidget Window;
+    Window.resize(640, 480);
+    auto* Panel = new TFloorPanel(&Window);
+    Panel->setGeometry(354, 357, 259, 106);
+    Window.show();
+    QTest::qWaitForWindowExposed(&Window);
+    QTest::qWait(200);
+    const double Before = CpuSeconds(), ServerBefore = ServerPid ? CpuSecondsOf(ServerPid) : 0;
+    QElapsedTimer Clock;
+    Clock.start();
+    QEventLoop Loop;
+    QTimer::singleShot(Seconds * 1000, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    const double Wall = double(Clock.elapsed()) / 1000;
+    std::printf("  floor: CPU, ours %.2f %%", (CpuSeconds() - Before) / Wall * 100);
+    if (ServerPid)
+        std::printf(", X server %.2f %%", (CpuSecondsOf(ServerPid) - ServerBefore) / Wall * 100);
+    std::printf(" (a plain panel repainting one row every 25 ms)\n");
+    return 0;
+}
+
+} // namespace
+
 int main(int Argc, char** Argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("MARQUEE_BENCH_CHILD"))
+        return Orchestrate(Argc, Argv);
+    const qint64 ServerPid = qEnvironmentVariableIntValue("MARQUEE_BENCH_CHILD");
     TApplication App(Argc, Argv);
     const int Seconds = Argc > 1 ? std::max(1, std::atoi(Argv[1])) : 10;
+    if (qEnvironmentVariableIsSet("MARQUEE_BENCH_FLOOR"))
+        return Floor(ServerPid, Seconds);
 
     QWidget Window;
     Window.resize(640, 480);
@@ -65,7 +181,7 @@ int main(int Argc, char** Argv)
     TPaintCheck Check;
     Check.Expected = Marquee->ViewRect;
     Marquee->installEventFilter(&Check);
-    const double Before = CpuSeconds();
+    const double Before = CpuSeconds(), ServerBefore = ServerPid ? CpuSecondsOf(ServerPid) : 0;
     QElapsedTimer Clock;
     Clock.start();
     // A plain event loop: QTest::qWait would wake every 10 ms by itself.
@@ -74,10 +190,13 @@ int main(int Argc, char** Argv)
     Loop.exec();
     const double Wall = double(Clock.elapsed()) / 1000;
     const double Cpu = (CpuSeconds() - Before) / Wall * 100;
+    const double ServerCpu = ServerPid ? (CpuSecondsOf(ServerPid) - ServerBefore) / Wall * 100 : 0;
     Marquee->removeEventFilter(&Check);
 
-    std::printf("marquee           259 x 106, 34 lines, interval 25 ms, %.1f s\n", Wall);
-    std::printf("paints            %ld (%.1f per second), outside the view rectangle %ld\n", Check.Paints, Check.Paints / Wall, Check.Outside);
-    std::printf("CPU               %.2f %% of one core (target < 1)\n", Cpu);
-    return Cpu < 1.0 && Check.Outside == 0 ? 0 : 1;
+    std::printf("%s: marquee 259 x 106, 34 lines, interval 25 ms, %.1f s\n", qgetenv("QT_QPA_PLATFORM").constData(), Wall);
+    std::printf("  paints          %ld (%.1f per second), outside the view rectangle %ld\n", Check.Paints, Check.Paints / Wall, Check.Outside);
+    std::printf("  CPU, ours       %.2f %% of one core (target < 0.5)\n", Cpu);
+    if (ServerPid)
+        std::printf("  CPU, X server   %.2f %% of one core (target < 0.5)\n", ServerCpu);
+    return Cpu < 0.5 && ServerCpu < 0.5 && Check.Outside == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "screens/ScrollU.h"
 
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,17 +207,31 @@ TEST_F(Marquee, EachTickRepaintsOnlyTheViewAndShowsTheBitmapRows)
     QCoreApplication::processEvents();
     TPaintLog Log;
     M->installEventFilter(&Log);
-    for (int N = 1; N <= 120; N += 17) {
+    bool TextSeen = false;
+    int Index = 0;
+    for (int Step : {1, 1, 1, 17, 5, 17, 1, 40, 1, 1, 3, 1, -1, -1, -4, -1}) {
+        SCOPED_TRACE(Index++);
         Log.Rects.clear();
-        Ticks(17);
+        M->SetScrollDown(Step < 0); // down as well as up
+        Ticks(std::abs(Step));
         ASSERT_FALSE(Log.Rects.empty());
         for (const QRect& R : Log.Rects)
-            EXPECT_EQ(R, QRect(3, 3, 91, 66));
-        // What shows is the 94 x 69 block of the bitmap from row ScrollPos.
-        const QImage Shown = GrabWidget(M);
-        const QImage Block = M->OffscreenBitmap->copy(0, M->ScrollPos, 94, 69);
-        EXPECT_EQ(Shown.copy(0, 0, 94, 69), Block) << "after " << M->ScrollPos << " ticks";
+            EXPECT_TRUE(QRect(3, 3, 91, 66).contains(R)) << R.x() << "," << R.y() << " " << R.width() << " x " << R.height();
+        if (Step == 1) // one pixel further: only the new row is painted
+            EXPECT_EQ(Log.Rects, std::vector<QRect>{QRect(3, 68, 91, 1)});
+        if (Step == -1)
+            EXPECT_EQ(Log.Rects, std::vector<QRect>{QRect(3, 3, 91, 1)});
+        // What is on the screen inside the bevel is the block of the bitmap
+        // from row ScrollPos.
+        const QPoint At = M->mapTo(&Window, QPoint(3, 3));
+        const QImage Shown = Window.screen()->grabWindow(Window.winId(), At.x(), At.y(), 91, 66).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage Block = M->OffscreenBitmap->copy(3, M->ScrollPos + 3, 91, 66);
+        EXPECT_EQ(Shown, Block) << "at row " << M->ScrollPos;
+        for (int y = 0; y < Shown.height(); ++y)
+            for (int x = 0; x < Shown.width(); ++x)
+                TextSeen = TextSeen || Shown.pixel(x, y) != qRgb(255, 255, 255);
     }
+    EXPECT_TRUE(TextSeen) << "the text came into view";
     M->removeEventFilter(&Log);
 }
 

@@ -125,8 +125,15 @@ void TMarquee::ResetScrollPos()
 
 void TMarquee::TimerTick()
 {
+    const int Before = ScrollPos;
     ScrollStep();
-    update(ViewRect);
+    // A step of one pixel moves what is already on screen and paints only
+    // the row that comes into view; a new pass paints the whole view.
+    const int Moved = ScrollPos - Before;
+    if (Running && (Moved == 1 || Moved == -1))
+        scroll(0, -Moved, ViewRect);
+    else
+        update(ViewRect);
 }
 
 void TMarquee::ScrollStep()
@@ -155,6 +162,8 @@ void TMarquee::paintEvent(QPaintEvent* Event)
     }
     if (!OffscreenBitmap || OffscreenBitmap->isNull())
         return;
+    // Only what the event asks for, from the bitmap's rows at ScrollPos.
+    const QRect Asked = Event->rect() & QRect(0, 0, ViewRect.right() + 1, ViewRect.bottom() + 1);
     QPainter Canvas(this);
-    Canvas.drawImage(QPoint(0, 0), *OffscreenBitmap, QRect(0, ScrollPos, ViewRect.right() + 1, ViewRect.bottom() + 1));
+    Canvas.drawImage(Asked.topLeft(), *OffscreenBitmap, Asked.translated(0, ScrollPos));
 }

@@ -1,10 +1,13 @@
 // Mouse storm: 100,000 pointer moves across the group buttons, the bar and
 // the bare screen picture of the real main window (offscreen, sample disc),
-// counting state changes and repaints, and timing each handled move against
-// a bare widget that receives the same moves in the same run.
+// counting state changes, the repaints of the changed controls and every
+// paint event of the window, and timing each handled move against a bare
+// widget that receives the same moves in the same run and, on each move
+// where the menu changed a state, repaints a button-sized rectangle.
 //
 // Targets: exactly one repaint per real state change and none otherwise;
-// median cost per move at most twice the bare widget's.
+// median cost per move at most twice the bare widget's; mean cost of a move
+// that changes a state at most 1.5 times the bare widget's on those moves.
 
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
@@ -13,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -69,6 +73,43 @@ double Mean(const std::vector<double>& V)
     return Sum / double(V.size());
 }
 
+// The values of V at the moves marked in Which.
+std::vector<double> At(const std::vector<double>& V, const std::vector<bool>& Which)
+{
+    std::vector<double> Picked;
+    for (std::size_t i = 0; i < V.size(); ++i)
+        if (Which[i])
+            Picked.push_back(V[i]);
+    return Picked;
+}
+
+// Counts every paint event the application delivers.
+class TPaintCounter : public QObject {
+public:
+    long Paints = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+// The bare widget: paints a button-sized rectangle when asked.
+class TBare : public QWidget {
+protected:
+    void paintEvent(QPaintEvent* Event) override
+    {
+        QPainter Painter(this);
+        Painter.fillRect(Event->rect(), Colour = Colour == Qt::white ? Qt::gray : Qt::white);
+    }
+
+private:
+    QColor Colour = Qt::white;
+};
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -101,8 +142,13 @@ int main(int Argc, char** Argv)
         Paints.push_back(Image->PaintCount());
     }
     long Changes = 0, Extra = 0, Missing = 0;
+    std::vector<bool> Changed, GroupChanged;
+    Changed.reserve(Path.size());
     auto Check = [&] {
+        const long Before = Changes;
+        bool Group = false;
         for (std::size_t w = 0; w < Watched.size(); ++w) {
+            Group = Group || (w < 10 && Watched[w].second() != States[w]);
             const int State = Watched[w].second(), Painted = Watched[w].first->PaintCount();
             const int Expected = State != States[w] ? 1 : 0;
             Changes += Expected;
@@ -111,21 +157,47 @@ int main(int Argc, char** Argv)
             States[w] = State;
             Paints[w] = Painted;
         }
+        Changed.push_back(Changes != Before);
+        GroupChanged.push_back(Group);
     };
+    TPaintCounter Counter;
+    App.installEventFilter(&Counter);
     const std::vector<double> Menu = TimeMoves(frmTavlin->windowHandle(), Path, Check);
+    App.removeEventFilter(&Counter);
 
-    QWidget Bare;
+    // The same moves to the bare widget; where the menu changed a state, it
+    // repaints a group button's rectangle, as that change must at least.
+    TBare Bare;
     Bare.setMouseTracking(true);
     Bare.setFixedSize(640, 480);
     Bare.show();
     QTest::qWaitForWindowExposed(&Bare);
-    const std::vector<double> Floor = TimeMoves(Bare.windowHandle(), Path, {});
+    std::vector<double> Floor;
+    Floor.reserve(Path.size());
+    QElapsedTimer Clock;
+    for (std::size_t i = 0; i < Path.size(); ++i) {
+        Clock.start();
+        QTest::mouseMove(Bare.windowHandle(), Path[i]);
+        if (Changed[i])
+            Bare.update(QRect(161, 111, 245, 28));
+        QCoreApplication::processEvents();
+        Floor.push_back(double(Clock.nsecsElapsed()));
+    }
 
     const double Ratio = Median(Menu) / Median(Floor);
+    const double ChangeRatio = Mean(At(Menu, Changed)) / Mean(At(Floor, Changed));
     std::printf("moves             %d\n", Moves);
     std::printf("state changes     %ld, repaints beyond them %ld, missing %ld (target: 0 and 0)\n", Changes, Extra, Missing);
+    std::printf("paint events      %ld in all, %.2f per state change\n", Counter.Paints, double(Counter.Paints) / double(std::max(1L, Changes)));
     std::printf("cost per move     median: menu %.1f us, bare widget %.1f us, ratio %.2f (target <= 2)\n", Median(Menu) / 1000, Median(Floor) / 1000, Ratio);
     std::printf("                  mean:   menu %.1f us, bare widget %.1f us (includes the repaints)\n", Mean(Menu) / 1000, Mean(Floor) / 1000);
+    std::printf("moves that change mean:   menu %.1f us, bare widget %.1f us, ratio %.2f (target <= 1.5)\n", Mean(At(Menu, Changed)) / 1000,
+                Mean(At(Floor, Changed)) / 1000, ChangeRatio);
+    std::vector<bool> BarOnly(Changed.size());
+    for (std::size_t i = 0; i < Changed.size(); ++i)
+        BarOnly[i] = Changed[i] && !GroupChanged[i];
+    std::printf("  of which        group buttons (and the right-hand picture): %.1f us on %zu moves; bar only: %.1f us on %zu moves\n",
+                Mean(At(Menu, GroupChanged)) / 1000, At(Menu, GroupChanged).size(), Mean(At(Menu, BarOnly)) / 1000, At(Menu, BarOnly).size());
     Application->FreeForms();
-    return Extra == 0 && Missing == 0 && Ratio <= 2.0 ? 0 : 1;
+    return Extra == 0 && Missing == 0 && Ratio <= 2.0 && ChangeRatio <= 1.5 ? 0 : 1;
 }

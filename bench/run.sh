@@ -9,5 +9,5 @@ cmake --build build --target startup_bench
 cmake --build build --target mouse_storm sound_bench marquee_bench
 build/bench/startup_bench "${1:-21}"
 build/bench/mouse_storm 100000
-build/bench/sound_bench 200 10
+build/bench/sound_bench 200 10 8
 build/bench/marquee_bench 10

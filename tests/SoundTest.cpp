@@ -308,6 +308,7 @@ TEST(SoundInTheMenu, TheIntroStartsWhenTheWindowShowsNotWhenItIsMade)
     // paint: the intro starts right away.
     EXPECT_LT(Found[0].Start, 0.1) << "opened " << (OpenedAt - ShownAt) * 1000 << " ms after the window was shown";
     EXPECT_LT(OpenedAt - ShownAt, 1.0);
+    std::printf("[ figures  ] audio output open %.0f ms after the window was shown\n", (OpenedAt - ShownAt) * 1000);
     EXPECT_NEAR(Found[0].Length, 2.0, 0.06);
     EXPECT_NEAR(Frequency(S, Found[0].Start + 0.05, Found[0].Start + 0.4), 523.25, 30);
 }

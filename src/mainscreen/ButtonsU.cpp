@@ -55,9 +55,9 @@ void DrawRightPicture(int Group)
     frmTavlin->imgText->Draw(0, 0, Picture->Image);
 }
 
-void DrawTitle(TGroupBtn* Button)
+void DrawTitle(TGroupBtn* Button, QImage& Canvas)
 {
-    QPainter Painter(&Button->Canvas());
+    QPainter Painter(&Canvas);
     QFont Font(QStringLiteral("MS Sans Serif"));
     Font.setPixelSize(11);
     Font.setBold(true);
@@ -71,22 +71,35 @@ void DrawTitle(TGroupBtn* Button)
 
 } // namespace
 
+namespace {
+
+// The face with the title on it, as a copy of the face drawn on.
+const QImage& TitledFace(TGroupBtn* Button, std::size_t Face)
+{
+    const QImage& Picture = Button->Pictures[Face];
+    TGroupBtn::TTitledFace& Made = Button->TitledFaces[Face];
+    if (Made.Face != Picture.cacheKey() || Made.Title != Button->Title || Made.Colour != Button->TextColour || Made.Image.isNull()) {
+        Made.Image = Picture.copy();
+        DrawTitle(Button, Made.Image);
+        Made.Face = Picture.cacheKey();
+        Made.Title = Button->Title;
+        Made.Colour = Button->TextColour;
+    }
+    return Made.Image;
+}
+
+} // namespace
+
 void PaintGroupButton(TGroupBtn* Button, std::uint8_t State)
 {
-    switch (State) {
-    case 0: Button->AssignPicture(Button->Pictures[FaceDown]); break;
-    case 1:
-        Button->AssignPicture(Button->Pictures[FaceRollover]);
-        DrawRightPicture(Button->Tag());
-        break;
-    case 2: Button->AssignPicture(Button->Pictures[FaceNormal]); break;
-    default: break;
-    }
-    // A button without faces shows nothing: the screen beneath stays visible.
-    if (!Button->HasPicture())
+    static constexpr std::size_t Faces[] = {FaceDown, FaceRollover, FaceNormal};
+    if (State > 2)
         return;
-    DrawTitle(Button);
-    Button->Changed();
+    const std::size_t Face = Faces[State];
+    // A button without faces shows nothing: the screen beneath stays visible.
+    Button->AssignPicture(Button->Pictures[Face].isNull() ? QImage() : TitledFace(Button, Face));
+    if (State == 1)
+        DrawRightPicture(Button->Tag());
 }
 
 void LoadGroupButtonBitmaps(const std::array<QString, 11>& Paths)

@@ -31,6 +31,17 @@ public:
     bool IconFolder = false;
     QString TemplateMask;
     QString SpareText;
+
+    // Each face with the title drawn on it, made once and used again while
+    // the face, title and colour stay the same: the pointer crosses the
+    // buttons far more often than anything about them changes.
+    struct TTitledFace {
+        qint64 Face = 0;
+        QString Title;
+        QColor Colour;
+        QImage Image;
+    };
+    std::array<TTitledFace, 3> TitledFaces;
 };
 
 enum : std::size_t { FaceNormal = 0, FaceRollover = 1, FaceDown = 2 };

@@ -1,5 +1,7 @@
 #include "Automation.h"
 
+#include "Forms.h"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QPointer>
@@ -144,37 +146,20 @@ void RecordMappedFiles()
         Out.write((Files.join(u'\n') + u'\n').toUtf8());
 }
 
-class TFirstPaintWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint && !FSeen) {
-            FSeen = true;
-            QTimer::singleShot(0, this, [] {
-                const auto Now = std::chrono::steady_clock::now().time_since_epoch();
-                Record(QStringLiteral("shown-at ") + QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
-                RecordMappedFiles();
-                // At once: nothing that comes after the first paint (the
-                // audio module, say) belongs to the measurement.
-                std::_Exit(0);
-            });
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    bool FSeen = false;
-};
-
 } // namespace
 
 void WatchFirstPaint(QWidget* MainWindow)
 {
-    if (qEnvironmentVariable("TAVLIN_EXIT_WHEN_SHOWN") == u"1")
-        MainWindow->installEventFilter(new TFirstPaintWatch(MainWindow));
+    if (qEnvironmentVariable("TAVLIN_EXIT_WHEN_SHOWN") != u"1")
+        return;
+    platform::AfterFirstPaint(MainWindow, [] {
+        const auto Now = std::chrono::steady_clock::now().time_since_epoch();
+        Record(QStringLiteral("shown-at ") + QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count()));
+        RecordMappedFiles();
+        // At once: nothing that comes after the first paint (the audio
+        // module, say) belongs to the measurement.
+        std::_Exit(0);
+    }, true);
 }
 
 } // namespace automation

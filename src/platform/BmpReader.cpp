@@ -379,7 +379,8 @@ QImage ReadBitmapFileCached(const QString& Path)
         std::lock_guard Guard(CacheLock);
         const auto It = Cache.constFind(Path);
         if (It != Cache.constEnd()) {
-            const QFileInfo Now(It->File);
+            QFileInfo Now(It->File);
+            Now.stat(); // one look at the file system for all three
             if (Now.exists() && Now.size() == It->Size && Now.lastModified() == It->Modified)
                 return It->Image;
         }

@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <vector>
 #include <QFont>
 
 TForm::TForm(QWidget* Parent) : QWidget(Parent) {}
@@ -84,34 +87,75 @@ int TForm::ShowModal()
 
 namespace {
 
-class TFirstPaintStep : public QObject {
+// The form itself may never get a paint event (its children can cover it
+// whole); its window's first exposure is what paints it. That exposure is
+// handled here, so the steps come once the first picture is on the screen:
+// the immediate ones at once, in order, the others from the event loop.
+class TFirstPaintSteps : public QObject {
 public:
-    TFirstPaintStep(QWidget* Form, std::function<void()> Step) : QObject(Form), FStep(std::move(Step)) { Form->installEventFilter(this); }
+    explicit TFirstPaintSteps(QWidget* Form) : QObject(Form), FForm(Form)
+    {
+        setObjectName(QStringLiteral("FirstPaintSteps"));
+        Form->installEventFilter(this);
+        WatchWindow();
+    }
+    void Add(std::function<void()> Step, bool Immediate) { (Immediate ? FImmediate : FQueued).push_back(std::move(Step)); }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Paint) {
-            Watched->removeEventFilter(this);
-            // Queued: the paint itself completes, and reaches the screen, first.
-            QTimer::singleShot(0, this, [this] {
-                platform::HandleEvent(FStep);
-                deleteLater();
-            });
-        }
-        return false;
+        if (Watched == FForm && Event->type() == QEvent::Show)
+            WatchWindow();
+        if (Watched != FWindow || Event->type() != QEvent::Expose || !FWindow->isExposed())
+            return false;
+        FForm->removeEventFilter(this);
+        FWindow->removeEventFilter(this);
+        static_cast<QObject*>(FWindow)->event(Event); // paints and flushes the window
+        for (const auto& Step : FImmediate)
+            platform::HandleEvent(Step);
+        QTimer::singleShot(0, this, [this] {
+            for (const auto& Step : FQueued)
+                platform::HandleEvent(Step);
+            deleteLater();
+        });
+        return true;
     }
 
 private:
-    std::function<void()> FStep;
+    QWidget* FForm;
+    QWindow* FWindow = nullptr;
+    std::vector<std::function<void()>> FImmediate, FQueued;
+
+    void WatchWindow()
+    {
+        if (FWindow || !FForm->windowHandle())
+            return;
+        FWindow = FForm->windowHandle();
+        FWindow->installEventFilter(this);
+    }
 };
+
+TFirstPaintSteps* FirstPaintSteps(QWidget* Form)
+{
+    auto* Steps = Form->findChild<TFirstPaintSteps*>(QStringLiteral("FirstPaintSteps"), Qt::FindDirectChildrenOnly);
+    return Steps ? Steps : new TFirstPaintSteps(Form);
+}
 
 } // namespace
 
 void TForm::AfterFirstPaint(std::function<void()> Step)
 {
-    new TFirstPaintStep(this, std::move(Step));
+    platform::AfterFirstPaint(this, std::move(Step));
 }
+
+namespace platform {
+
+void AfterFirstPaint(QWidget* Form, std::function<void()> Step, bool Immediately)
+{
+    FirstPaintSteps(Form)->Add(std::move(Step), Immediately);
+}
+
+} // namespace platform
 
 void TForm::SetColour(const QColor& Colour)
 {

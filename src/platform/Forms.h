@@ -12,6 +12,12 @@
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
+namespace platform {
+// Runs Step once Form's window has first been painted: from the event loop
+// right after, or, Immediately, before anything else happens.
+void AfterFirstPaint(QWidget* Form, std::function<void()> Step, bool Immediately = false);
+} // namespace platform
+
 class TForm : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor Colour READ Colour WRITE SetColour)

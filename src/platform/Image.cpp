@@ -77,7 +77,15 @@ void TImage::Draw(int X, int Y, const QImage& Bitmap)
 
 void TImage::PictureChanged()
 {
-    FMasked = QImage();
+    // The masked copy is kept for the picture it was made from: the bar's
+    // buttons take the same shared pictures again and again.
+    if (FMaskedFrom != FPicture.cacheKey())
+        FMasked = QImage();
+    // A picture that covers the whole control hides what lies beneath it, so
+    // nothing beneath needs painting when it changes; a transparent one, a
+    // smaller one or none lets the screen behind show.
+    const QRect Covered(PictureOrigin(), FPicture.size());
+    setAttribute(Qt::WA_OpaquePaintEvent, !FTransparent && !FPicture.isNull() && Covered.contains(rect()));
     update();
 }
 
@@ -99,6 +107,7 @@ void TImage::paintEvent(QPaintEvent*)
         return;
     }
     if (FMasked.isNull()) {
+        FMaskedFrom = FPicture.cacheKey();
         FMasked = FPicture.convertToFormat(QImage::Format_ARGB32);
         const QRgb Key = FMasked.pixel(0, FMasked.height() - 1);
         for (int y = 0; y < FMasked.height(); ++y) {

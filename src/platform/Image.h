@@ -71,6 +71,7 @@ private:
     int FPaintCount = 0;
     QImage FPicture;
     QImage FMasked; // FPicture with its transparent colour cut out, made on demand
+    qint64 FMaskedFrom = 0; // the cache key of the picture it was made from
 
     void PictureChanged();
     QPoint PictureOrigin() const;

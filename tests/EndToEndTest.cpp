@@ -136,3 +136,19 @@ TEST(EndToEnd, AnUnreadableStartUpPictureIsReportedByNameAndTheProgramEnds)
         Disc.Replace(Case.File, Good);
     }
 }
+
+TEST(EndToEnd, WithoutAUsableAudioModuleTheMenuRunsSilently)
+{
+    QTemporaryDir Empty, Broken;
+    WriteBytes(Broken.filePath("libtavlin_audio.so"), "not a library");
+    for (const QString& Folder : {Empty.path(), Broken.path()}) {
+        SCOPED_TRACE(Folder.toStdString());
+        TSandbox Sandbox;
+        TCopy Copy(Sandbox, "nomodule", SampleDiscDir(), {"TAVLIN_MODULE_DIR=" + Folder, "SDL_AUDIODRIVER=dummy"});
+        EXPECT_TRUE(Copy.WaitForEvent("audio output none")) << Copy.Errors().toStdString();
+        EXPECT_TRUE(Copy.WaitForEvent("enabled frmTavlin"));
+        EXPECT_FALSE(Copy.Events().contains("audio output open"));
+        EXPECT_TRUE(Copy.Errors().contains("The tavlin_audio module cannot be loaded")) << Copy.Errors().toStdString();
+        EXPECT_TRUE(Copy.Running());
+    }
+}

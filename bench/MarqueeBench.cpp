@@ -125,6 +125,25 @@ private:
     QTimer Timer;
 };
 
+struct TLoad {
+    double Wall, Cpu, ServerCpu; // seconds; percent of one core
+};
+
+// Runs the event loop for Seconds and measures the processor time used, ours
+// and the X server's.
+TLoad RunFor(int Seconds, qint64 ServerPid)
+{
+    const double Before = CpuSeconds(), ServerBefore = ServerPid ? CpuSecondsOf(ServerPid) : 0;
+    QElapsedTimer Clock;
+    Clock.start();
+    // A plain event loop: QTest::qWait would wake every 10 ms by itself.
+    QEventLoop Loop;
+    QTimer::singleShot(Seconds * 1000, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    const double Wall = double(Clock.elapsed()) / 1000;
+    return {Wall, (CpuSeconds() - Before) / Wall * 100, ServerPid ? (CpuSecondsOf(ServerPid) - ServerBefore) / Wall * 100 : 0};
+}
+
 int Floor(const qint64 ServerPid, int Seconds)
 {
     QWidget Window;
@@ -134,16 +153,10 @@ int Floor(const qint64 ServerPid, int Seconds)
     Window.show();
     QTest::qWaitForWindowExposed(&Window);
     QTest::qWait(200);
-    const double Before = CpuSeconds(), ServerBefore = ServerPid ? CpuSecondsOf(ServerPid) : 0;
-    QElapsedTimer Clock;
-    Clock.start();
-    QEventLoop Loop;
-    QTimer::singleShot(Seconds * 1000, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
-    Loop.exec();
-    const double Wall = double(Clock.elapsed()) / 1000;
-    std::printf("  floor: CPU, ours %.2f %%", (CpuSeconds() - Before) / Wall * 100);
+    const TLoad Load = RunFor(Seconds, ServerPid);
+    std::printf("  floor: CPU, ours %.2f %%", Load.Cpu);
     if (ServerPid)
-        std::printf(", X server %.2f %%", (CpuSecondsOf(ServerPid) - ServerBefore) / Wall * 100);
+        std::printf(", X server %.2f %%", Load.ServerCpu);
     std::printf(" (a plain panel repainting one row every 25 ms)\n");
     return 0;
 }
@@ -181,16 +194,7 @@ int main(int Argc, char** Argv)
     TPaintCheck Check;
     Check.Expected = Marquee->ViewRect;
     Marquee->installEventFilter(&Check);
-    const double Before = CpuSeconds(), ServerBefore = ServerPid ? CpuSecondsOf(ServerPid) : 0;
-    QElapsedTimer Clock;
-    Clock.start();
-    // A plain event loop: QTest::qWait would wake every 10 ms by itself.
-    QEventLoop Loop;
-    QTimer::singleShot(Seconds * 1000, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
-    Loop.exec();
-    const double Wall = double(Clock.elapsed()) / 1000;
-    const double Cpu = (CpuSeconds() - Before) / Wall * 100;
-    const double ServerCpu = ServerPid ? (CpuSecondsOf(ServerPid) - ServerBefore) / Wall * 100 : 0;
+    const auto [Wall, Cpu, ServerCpu] = RunFor(Seconds, ServerPid);
     Marquee->removeEventFilter(&Check);
 
     std::printf("%s: marquee 259 x 106, 34 lines, interval 25 ms, %.1f s\n", qgetenv("QT_QPA_PLATFORM").constData(), Wall);

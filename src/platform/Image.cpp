@@ -160,8 +160,6 @@ void TImage::mouseReleaseEvent(QMouseEvent* Event)
     const QPoint P = Event->position().toPoint();
     const bool WasClicked = FClicked;
     FClicked = false;
-    // A handler may free this image (a side screen closing itself); nothing
-    // of it is used after the handlers have run.
     const bool Inside = WasClicked && rect().contains(P);
     platform::HandleEvent([&] {
         if (Inside)

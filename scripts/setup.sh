@@ -8,6 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
   libglib2.0-dev libgtest-dev libsdl2-dev libsndfile1-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-liberation xvfb xauth xdotool x11-utils openbox imagemagick
 )
 

@@ -4,6 +4,7 @@
 #include "startup/GlobalsU.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QWidget>
@@ -16,8 +17,29 @@ QString TestDataDir() { return QStringLiteral(TESTDATA_DIR); }
 QString SampleDiscDir() { return QStringLiteral(SAMPLE_DISC_DIR) + u'/'; }
 QString TavlinPath() { return QStringLiteral(TAVLIN_PATH); }
 
+namespace {
+
+bool CopyFolder(const QString& From, const QString& To)
+{
+    QDir().mkpath(To);
+    const QDir Source(From);
+    for (const QFileInfo& Entry : Source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString Target = To + u'/' + Entry.fileName();
+        if (Entry.isDir() ? !CopyFolder(Entry.filePath(), Target) : !QFile::copy(Entry.filePath(), Target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TScratchDisc::TScratchDisc(const QStringList& GeneratorArgs)
 {
+    // The bundled disc as it is: a copy, much quicker than writing it again.
+    if (GeneratorArgs.isEmpty()) {
+        EXPECT_TRUE(CopyFolder(SampleDiscDir(), FDir.path()));
+        return;
+    }
     QProcess Generator;
     Generator.start(QStringLiteral(MKDISC_PATH), QStringList{FDir.path()} + GeneratorArgs);
     EXPECT_TRUE(Generator.waitForFinished(60000));

@@ -1,8 +1,10 @@
 #include "Main.h"
 
 #include "platform/Application.h"
+#include "platform/Resolver.h"
 #include "platform/Screen.h"
 #include "startup/GlobalsU.h"
+#include "startup/PaletF.h"
 #include "startup/SoundsU.h"
 #include "templates/LaunchF.h"
 
@@ -21,6 +23,7 @@ void TfrmTavlin::SetupLayout()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(640, 480);
     CentreOnScreen();
+    Player->SetDisplay(pnlVideo);
 }
 
 void TfrmTavlin::ApplyScreenFit()
@@ -138,6 +141,8 @@ void TfrmTavlin::StopButtonLoader()
 
 void TfrmTavlin::FormDestroy(QObject*)
 {
+    // The clip's worker goes before the sound output it feeds.
+    Player->Close();
     TemplateIcon.reset();
     delete Sounds;
     Sounds = nullptr;
@@ -225,6 +230,10 @@ void TfrmTavlin::GroupBtnMouseMove(QObject* Sender, Qt::KeyboardModifiers, int, 
     for (int i = 1; i <= 10; ++i)
         SetGroupButtonState(GroupButtons[std::size_t(i)], i == CurrentGroup ? 1 : 2);
     pnlText->show();
+    const bool HasClip = VideoLayouts[std::size_t(CurrentGroup)].HasClip;
+    ApplyVideoLayout(HasClip, CurrentGroup);
+    if (!HasClip)
+        StopVideoClick(nullptr);
 }
 
 void TfrmTavlin::GroupBtnMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -248,6 +257,15 @@ void TfrmTavlin::GroupBtnMouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardM
         SetLauncherMode(1);
     else if (!Group->TemplatePicture.isEmpty())
         SetLauncherMode(2);
+    // A clip that cannot be played is reported here, and the card still
+    // opens whole: the screen is never left half changed.
+    if (CurrentGroupHasClip()) {
+        try {
+            PlayClip();
+        } catch (const std::exception& Error) {
+            Application->ShowException(Error);
+        }
+    }
     imgBackGrnd->Draw(0, 0, CardBackground->Image);
     nbkHeader->show();
     ShowGroupButtons(false);
@@ -326,4 +344,59 @@ void TfrmTavlin::lbxTemplateDrawItem(QObject*, int Index, const QRect& Rect, int
         Canvas->drawImage(IconRect, TemplateIcon->Image);
     const QFontMetrics Metrics(Canvas->font());
     Canvas->drawText(Height + 6, Rect.top() + 4 + Metrics.ascent(), lbxTemplate->item(Index)->text());
+}
+
+// Clip player -------------------------------------------------------------------
+
+void TfrmTavlin::ApplyVideoLayout(bool HasClip, int Group)
+{
+    lblPlay->setEnabled(HasClip);
+    lblStop->setEnabled(HasClip);
+    if (!HasClip)
+        return;
+    const TVideoLayout& L = VideoLayouts[std::size_t(Group)];
+    lblPlay->move(lblPlay->x(), L.ControlsTop);
+    lblStop->move(lblStop->x(), L.ControlsTop);
+    pnlVideo->setGeometry(L.PanelLeft, L.PanelTop, L.PanelWidth, L.PanelHeight);
+}
+
+bool TfrmTavlin::CurrentGroupHasClip() const
+{
+    return VideoLayouts[std::size_t(CurrentGroup)].HasClip;
+}
+
+QString TfrmTavlin::CurrentClipPath() const
+{
+    return VideoPath + VideoLayouts[std::size_t(CurrentGroup)].ClipFile;
+}
+
+void TfrmTavlin::PlayClip()
+{
+    if (platform::ScreenBitsPerPixel() == 8) {
+        ShowFormModal<TfrmPalet>();
+        return;
+    }
+    Player->SetAudioOutput(Sounds ? &Sounds->Output() : nullptr);
+    Player->SetFileName(platform::ResolvePath(CurrentClipPath()));
+    Player->Open();
+    pnlVideo->show();
+    Player->Play();
+}
+
+void TfrmTavlin::PlayVideoClick(QObject*)
+{
+    PlayClip();
+}
+
+void TfrmTavlin::StopVideoClick(QObject*)
+{
+    pnlVideo->hide();
+    if (Player->Mode() == mpPlaying)
+        Player->Stop();
+}
+
+void TfrmTavlin::PlayerNotify(QObject*)
+{
+    pnlVideo->setVisible(Player->Mode() == mpPlaying);
+    Player->SetNotify(true);
 }

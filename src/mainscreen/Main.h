@@ -37,6 +37,11 @@ public:
     void ShowGroupPage();
     void SetLauncherMode(std::uint8_t Mode);
     void ShowTemplateList();
+    // Clip player
+    void ApplyVideoLayout(bool HasClip, int Group);
+    bool CurrentGroupHasClip() const;
+    QString CurrentClipPath() const;
+    void PlayClip();
 
 public slots:
     virtual void FormCreate(QObject* Sender);
@@ -57,6 +62,10 @@ public slots:
     virtual void imgHeaderMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     virtual void imgHeaderClick(QObject* Sender);
     virtual void lbxTemplateDrawItem(QObject* Control, int Index, const QRect& Rect, int State);
+
+    virtual void PlayVideoClick(QObject* Sender);
+    virtual void StopVideoClick(QObject* Sender);
+    virtual void PlayerNotify(QObject* Sender);
 
 protected:
     void SetupLayout() override;

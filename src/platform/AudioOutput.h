@@ -56,6 +56,17 @@ public:
     // Time from the last Play to the first of its samples leaving the
     // output's buffer (for the latency benchmark); zero until then.
     virtual std::chrono::nanoseconds LastStartLatency() const = 0;
+
+    // A second voice, for a clip's sound: samples (interleaved, in the
+    // output's rate and channels) are queued as the clip is decoded and
+    // mixed with the sounds of Play, neither cutting the other.
+    virtual void QueueClipSound(const std::int16_t* Samples, std::size_t Count) = 0;
+    // Drops what is queued and starts counting anew.
+    virtual void StopClipSound() = 0;
+    // Samples queued and not yet handed to the device.
+    virtual std::size_t ClipSoundQueued() const = 0;
+    // Frames of the clip's sound handed to the device since the last stop.
+    virtual std::int64_t ClipSoundPlayed() const = 0;
 };
 
 class TAudioModule {

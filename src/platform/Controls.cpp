@@ -3,6 +3,7 @@
 #include "Forms.h"
 #include "Handlers.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -36,6 +37,21 @@ void TLabel::showEvent(QShowEvent* Event)
 {
     QLabel::showEvent(Event);
     FitCaption();
+}
+
+void TLabel::mousePressEvent(QMouseEvent* Event)
+{
+    FPressed = Event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(Event);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* Event)
+{
+    const bool Clicked = FPressed && Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint());
+    FPressed = false;
+    QLabel::mouseReleaseEvent(Event);
+    if (Clicked)
+        platform::HandleEvent([this] { emit Click(this); });
 }
 
 void TLabel::SetCaption(const QString& Caption)

@@ -29,11 +29,18 @@ public:
     // The size the caption takes when laid out Width pixels wide.
     QSize CaptionSize(int Width) const;
 
+signals:
+    // A left-button press and release on the label.
+    void Click(QObject* Sender);
+
 protected:
     void showEvent(QShowEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
     bool FAutoSize = false;
+    bool FPressed = false;
     bool CaptionFits(int Width, int Height) const;
     void FitCaption();
 };

@@ -22,3 +22,10 @@ class EInOutError : public EPlatformError {
 public:
     using EPlatformError::EPlatformError;
 };
+
+// The media player's device error: a clip that cannot be opened or played;
+// the message names the clip and says what the decoder found.
+class EMCIDeviceError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};

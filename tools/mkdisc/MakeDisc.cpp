@@ -3,10 +3,14 @@
 // Each picture shows in large letters which file it is, so a screenshot
 // tells what was drawn.
 //
-//   mkdisc OUTPUT-FOLDER [--without-button N]...
+//   mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip]
+//
+// --long-clip adds LONG.AVI, a 320 x 240 clip of five seconds for the clip
+// benchmark (Cinepak is slow to encode, so only the bundled disc has it).
 //
 // Names are written in the mixed and upper case of real discs.
 
+#include "ClipWriter.h"
 #include "DiscWriters.h"
 
 #include <QCoreApplication>
@@ -252,25 +256,47 @@ void WriteSounds()
     Write(F + "ERROR.WAV", EncodeWav(Tone(0.5, {220, 180}), TWavKind::Pcm16));
 }
 
-QByteArray Clip(const QString& Name, int Group, int W, int H, int Frames)
+// Each frame shows its number large, for a person, and in eight black or
+// white blocks along its top edge (bit 7 first), for a test: blocks survive
+// the lossy codecs where digits would not.
+QImage ClipFrame(const QString& Name, int Group, int W, int H, int Index)
 {
-    std::vector<QImage> Images;
-    for (int f = 0; f < Frames; ++f) {
-        QImage Frame = Picture(W, H, GroupColour(Group).lighter(100 + 5 * f), {Name, QStringLiteral("frame %1").arg(f + 1)});
-        QPainter P(&Frame);
-        P.setBrush(Qt::white);
-        P.drawEllipse(QPoint(10 + (W - 20) * f / std::max(1, Frames - 1), H - 12), 6, 6);
-        Images.push_back(Frame);
-    }
-    return EncodeAvi(Images, 10, Tone(Frames / 10.0, {440, 550, 660}, 22050));
+    QImage Frame(W, H, QImage::Format_RGB32);
+    Frame.fill(GroupColour(Group).darker(150));
+    QPainter P(&Frame);
+    for (int Bit = 0; Bit < 8; ++Bit)
+        P.fillRect(4 + Bit * 10, 4, 8, 8, (Index >> (7 - Bit)) & 1 ? Qt::white : Qt::black);
+    P.setPen(Qt::white);
+    QFont Big(QStringLiteral("Liberation Sans"));
+    Big.setPixelSize(H / 2);
+    Big.setBold(true);
+    P.setFont(Big);
+    P.drawText(QRect(0, 14, W, H - 28), Qt::AlignCenter, QString::number(Index));
+    QFont Small(QStringLiteral("Liberation Sans"));
+    Small.setPixelSize(10);
+    P.setFont(Small);
+    P.drawText(QRect(0, H - 14, W, 14), Qt::AlignCenter, Name);
+    return Frame;
 }
 
-void WriteClips(const QString& PackNumber)
+QByteArray Clip(const QString& Name, int Group, QSize Size, int Frames, int Fps, TClipVideo Video, TClipSound Sound)
 {
-    Write("FILES/VIDEO/CLIP2.AVI", Clip("CLIP2.AVI", 2, 180, 138, 20));
-    Write("FILES/VIDEO/Clip5.avi", Clip("Clip5.avi", 5, 160, 120, 15));
+    std::vector<QImage> Images;
+    for (int f = 0; f < Frames; ++f)
+        Images.push_back(ClipFrame(Name, Group, Size.width(), Size.height(), f));
+    return EncodeClip(Images, Fps, Tone(double(Frames) / Fps, {440, 550, 660}, 22050), Video, Sound);
+}
+
+void WriteClips(const QString& PackNumber, bool LongClip)
+{
+    Write("FILES/VIDEO/CLIP2.AVI", Clip("CLIP2.AVI", 2, {180, 136}, 20, 10, TClipVideo::Cinepak, TClipSound::ImaAdpcm));
+    Write("FILES/VIDEO/Clip5.avi", Clip("Clip5.avi", 5, {160, 120}, 15, 10, TClipVideo::MsVideo1, TClipSound::Pcm8));
+    // Larger than any panel, longer, for the clip benchmark.
+    if (LongClip)
+        Write("FILES/VIDEO/LONG.AVI", Clip("LONG.AVI", 7, {320, 240}, 60, 12, TClipVideo::Cinepak, TClipSound::ImaAdpcm));
     for (const auto& Set : ColourSets)
-        Write(QStringLiteral("FILES/PACK%1/%2/BUTTON1/SHORT.AVI").arg(PackNumber, QLatin1String(Set.Folder)), Clip("short.avi", 1, 80, 60, 5));
+        Write(QStringLiteral("FILES/PACK%1/%2/BUTTON1/SHORT.AVI").arg(PackNumber, QLatin1String(Set.Folder)),
+              Clip("short.avi", 1, {80, 60}, 5, 10, TClipVideo::MsVideo1, TClipSound::None));
 }
 
 void WriteInstaller()
@@ -306,14 +332,18 @@ int main(int Argc, char** Argv)
     QGuiApplication App(Argc, Argv);
     const QStringList Args = App.arguments();
     if (Args.size() < 2) {
-        std::fprintf(stderr, "usage: mkdisc OUTPUT-FOLDER [--without-button N]...\n");
+        std::fprintf(stderr, "usage: mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip]\n");
         return 2;
     }
     Root = Args[1];
     std::set<int> Without;
-    for (qsizetype i = 2; i + 1 < Args.size(); i += 2)
-        if (Args[i] == u"--without-button")
-            Without.insert(Args[i + 1].toInt());
+    bool LongClip = false;
+    for (qsizetype i = 2; i < Args.size(); ++i) {
+        if (Args[i] == u"--without-button" && i + 1 < Args.size())
+            Without.insert(Args[++i].toInt());
+        else if (Args[i] == u"--long-clip")
+            LongClip = true;
+    }
     const QString DiscNumber = QStringLiteral("12"), PackNumber = QStringLiteral("3");
     QDir(Root).removeRecursively();
     QDir().mkpath(Root);
@@ -324,7 +354,7 @@ int main(int Argc, char** Argv)
     }
     WriteTemplates(PackNumber);
     WriteSounds();
-    WriteClips(PackNumber);
+    WriteClips(PackNumber, LongClip);
     WriteInstaller();
     return Failures == 0 ? 0 : 1;
 }

@@ -91,7 +91,7 @@ void TSdlAudioOutput::CloseWhenIdle()
 {
     std::unique_lock Guard(FLock);
     while (!FClosing) {
-        if (!FDevice || FCurrent) {
+        if (!FDevice || FCurrent || !FClip.empty()) {
             FChanged.wait(Guard);
             continue;
         }
@@ -105,7 +105,7 @@ void TSdlAudioOutput::CloseWhenIdle()
         Guard.unlock();
         std::lock_guard Device(FDeviceLock);
         Guard.lock();
-        if (FClosing || !FDevice || FCurrent || std::chrono::steady_clock::now() < FSilentSince + IdleClose)
+        if (FClosing || !FDevice || FCurrent || !FClip.empty() || std::chrono::steady_clock::now() < FSilentSince + IdleClose)
             continue;
         const SDL_AudioDeviceID Closed = FDevice;
         FDevice = 0;
@@ -141,6 +141,76 @@ void TSdlAudioOutput::Fill(std::int16_t* Out, std::size_t Count)
         }
     }
     std::memset(Out + Copied, 0, (Count - Copied) * sizeof(std::int16_t));
+    MixClipSound(Out, Count);
+}
+
+// Adds the clip's queued sound to what the voice put in the buffer.
+void TSdlAudioOutput::MixClipSound(std::int16_t* Out, std::size_t Count)
+{
+    if (FClip.empty())
+        return;
+    const std::size_t Mixed = std::min(Count, FClip.size());
+    for (std::size_t i = 0; i < Mixed; ++i)
+        Out[i] = std::int16_t(std::clamp(int(Out[i]) + int(FClip[i]), -32768, 32767));
+    FClip.erase(FClip.begin(), FClip.begin() + std::ptrdiff_t(Mixed));
+    FClipPlayed += std::int64_t(Mixed / std::size_t(FChannels));
+    if (FClip.empty()) {
+        FSilentSince = std::chrono::steady_clock::now();
+        FChanged.notify_all();
+    }
+}
+
+void TSdlAudioOutput::QueueClipSound(const std::int16_t* Samples, std::size_t Count)
+{
+    if (Count == 0)
+        return;
+    std::lock_guard DeviceGuard(FDeviceLock);
+    std::unique_lock Guard(FLock);
+    if (!DeviceReady(Guard))
+        return;
+    FClip.insert(FClip.end(), Samples, Samples + Count);
+    FChanged.notify_all();
+}
+
+void TSdlAudioOutput::StopClipSound()
+{
+    std::lock_guard Guard(FLock);
+    FClip.clear();
+    FClipPlayed = 0;
+    FSilentSince = std::chrono::steady_clock::now();
+    FChanged.notify_all();
+}
+
+std::size_t TSdlAudioOutput::ClipSoundQueued() const
+{
+    std::lock_guard Guard(FLock);
+    return FClip.size();
+}
+
+std::int64_t TSdlAudioOutput::ClipSoundPlayed() const
+{
+    std::lock_guard Guard(FLock);
+    return FClipPlayed;
+}
+
+// With FDeviceLock held and Guard locked: opens the device again after a
+// silence. A device that has gone since counts as no sound at all.
+bool TSdlAudioOutput::DeviceReady(std::unique_lock<std::mutex>& Guard)
+{
+    if (FDevice)
+        return true;
+    Guard.unlock();
+    std::uint32_t Device = 0;
+    try {
+        Device = OpenDevice();
+    } catch (const EPlatformError& Error) {
+        qWarning("%s", Error.what());
+        Guard.lock();
+        return false;
+    }
+    Guard.lock();
+    FDevice = Device;
+    return true;
 }
 
 void TSdlAudioOutput::Play(std::shared_ptr<const TSoundData> Sound)
@@ -148,20 +218,8 @@ void TSdlAudioOutput::Play(std::shared_ptr<const TSoundData> Sound)
     const auto Now = std::chrono::steady_clock::now();
     std::lock_guard DeviceGuard(FDeviceLock);
     std::unique_lock Guard(FLock);
-    if (!FDevice && Sound && !Sound->Samples.empty()) {
-        // Reopened after a silence; a device that has gone since plays
-        // nothing, as if there were no sound.
-        Guard.unlock();
-        std::uint32_t Device = 0;
-        try {
-            Device = OpenDevice();
-        } catch (const EPlatformError& Error) {
-            qWarning("%s", Error.what());
-            return;
-        }
-        Guard.lock();
-        FDevice = Device;
-    }
+    if (Sound && !Sound->Samples.empty() && !DeviceReady(Guard))
+        return;
     FCurrent = Sound && !Sound->Samples.empty() ? std::move(Sound) : nullptr;
     FPosition = 0;
     FPlayedAt = Now;

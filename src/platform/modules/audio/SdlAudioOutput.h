@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,10 @@ public:
     bool WaitUntilDone(int Milliseconds) override;
     bool Playing() const override;
     std::chrono::nanoseconds LastStartLatency() const override;
+    void QueueClipSound(const std::int16_t* Samples, std::size_t Count) override;
+    void StopClipSound() override;
+    std::size_t ClipSoundQueued() const override;
+    std::int64_t ClipSoundPlayed() const override;
     bool DeviceOpen() const override;
 
 private:
@@ -47,6 +52,8 @@ private:
     mutable std::mutex FLock;
     std::condition_variable FChanged;
     std::shared_ptr<const TSoundData> FCurrent;
+    std::deque<std::int16_t> FClip;
+    std::int64_t FClipPlayed = 0; // frames
     std::size_t FPosition = 0;
     std::chrono::steady_clock::time_point FPlayedAt, FSilentSince;
     std::chrono::nanoseconds FStartLatency{0};
@@ -56,9 +63,11 @@ private:
     std::thread FCloser;
 
     std::uint32_t OpenDevice(); // with FLock not held
+    bool DeviceReady(std::unique_lock<std::mutex>& Guard);
     void CloseWhenIdle();
     static void Callback(void* User, std::uint8_t* Stream, int Length);
     void Fill(std::int16_t* Out, std::size_t Count);
+    void MixClipSound(std::int16_t* Out, std::size_t Count);
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include "templates/LaunchF.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,7 +178,12 @@ TEST_F(ClipPlayer, OnA256ColourScreenTheNoticeShowsInsteadOfTheClip)
 
 TEST_F(ClipPlayer, TheClipsSoundIsMixedWithTheMenusOwnSounds)
 {
-    ASSERT_TRUE(Sounds->Output().WaitUntilDone(5000)); // the intro
+    // The intro first, then a pause the output file shows, so the clip's
+    // sound stands apart.
+    ASSERT_TRUE(Sounds->Output().WaitUntilDone(5000));
+    const QString Output = Audio.filePath("out.raw");
+    const qint64 AfterIntro = QFileInfo(Output).size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(Output).size() > AfterIntro + 4 * 44100 / 4; }, 5000));
     OpenCard(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Sounds->Output().ClipSoundPlayed() > 22050; }, 5000));
     const double ClickAt = double(Sounds->Output().ClipSoundPlayed()) / Sounds->Output().Rate();
@@ -188,7 +194,7 @@ TEST_F(ClipPlayer, TheClipsSoundIsMixedWithTheMenusOwnSounds)
     delete Sounds; // closes the output and its file
     Sounds = nullptr;
 
-    const QByteArray Raw = FileBytes(Audio.filePath("out.raw"));
+    const QByteArray Raw = FileBytes(Output);
     const auto* S = reinterpret_cast<const std::int16_t*>(Raw.constData());
     const qsizetype Frames = Raw.size() / 4;
     auto Loud = [&](qsizetype F) { return std::abs(S[F * 2]) > 300; };

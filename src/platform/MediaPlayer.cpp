@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform {
@@ -56,7 +57,7 @@ TMediaPlayer::TMediaPlayer(QWidget* Parent) : QWidget(Parent)
     setVisible(false);
     setAttribute(Qt::WA_DontShowOnScreen);
     FTick.setTimerType(Qt::PreciseTimer);
-    FTick.setInterval(5);
+    FTick.setSingleShot(true);
     connect(&FTick, &QTimer::timeout, this, [this] { platform::HandleEvent([this] { ShowDuePictures(); }); });
 }
 
@@ -123,7 +124,7 @@ void TMediaPlayer::Play()
     FMode = mpPlaying;
     FNotifyPending = true; // Play asks to be told when it ends
     FWorker = std::thread([this] { Decode(); });
-    FTick.start();
+    FTick.start(0);
 }
 
 void TMediaPlayer::Stop()
@@ -152,9 +153,11 @@ void TMediaPlayer::Decode()
             FRoom.wait(Guard, [this] { return FQuit || FPictures.size() < QueuedPictures; });
             FPictures.emplace_back(Piece.Time, std::move(Piece.Frame));
         } else if (FUseSound) {
+            // Half a second lies ahead: a tenth of a second's sleep loses
+            // nothing and wakes the machine seldom.
             while (!FQuit && FOutput->ClipSoundQueued() > SoundAhead) {
                 std::unique_lock Guard(FLock);
-                FRoom.wait_for(Guard, std::chrono::milliseconds(10));
+                FRoom.wait_for(Guard, std::chrono::milliseconds(100));
             }
             FOutput->QueueClipSound(Piece.Samples.data(), Piece.Samples.size());
         }
@@ -212,8 +215,25 @@ void TMediaPlayer::ShowDuePictures()
         std::lock_guard Guard(FLock);
         Drained = FDecoded && FPictures.empty();
     }
-    if (Drained && (!FOutput || FOutput->ClipSoundQueued() == 0))
+    if (Drained && (!FOutput || FOutput->ClipSoundQueued() == 0)) {
         Finish();
+        return;
+    }
+    ScheduleNextPicture(Now);
+}
+
+// Wakes when the next picture is due rather than polling: a clip of ten
+// pictures a second costs ten wake-ups a second, not two hundred.
+void TMediaPlayer::ScheduleNextPicture(double Now)
+{
+    double Next = -1;
+    {
+        std::lock_guard Guard(FLock);
+        if (!FPictures.empty())
+            Next = FPictures.front().first;
+    }
+    const int Wait = Next < 0 ? 10 : int(std::clamp((Next - Now) * 1000.0, 1.0, 40.0));
+    FTick.start(Wait);
 }
 
 // Stops the worker and joins it, so nothing it uses can go before it.

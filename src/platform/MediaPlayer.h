@@ -97,6 +97,7 @@ private:
 
     void Decode();
     void ShowDuePictures();
+    void ScheduleNextPicture(double Now);
     double Clock();
     void Halt();
     void Finish();

@@ -217,10 +217,12 @@ TEST_F(Marquee, EachTickRepaintsOnlyTheViewAndShowsTheBitmapRows)
         ASSERT_FALSE(Log.Rects.empty());
         for (const QRect& R : Log.Rects)
             EXPECT_TRUE(QRect(3, 3, 91, 66).contains(R)) << R.x() << "," << R.y() << " " << R.width() << " x " << R.height();
-        if (Step == 1) // one pixel further: only the new row is painted
+        if (Step == 1) { // one pixel further: only the new row is painted
             EXPECT_EQ(Log.Rects, std::vector<QRect>{QRect(3, 68, 91, 1)});
-        if (Step == -1)
+        }
+        if (Step == -1) {
             EXPECT_EQ(Log.Rects, std::vector<QRect>{QRect(3, 3, 91, 1)});
+        }
         // What is on the screen inside the bevel is the block of the bitmap
         // from row ScrollPos.
         const QPoint At = M->mapTo(&Window, QPoint(3, 3));

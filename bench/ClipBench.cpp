@@ -39,9 +39,9 @@ double IdleCpu(int Seconds)
     return (CpuSeconds() - Before) / (double(Clock.elapsed()) / 1000) * 100;
 }
 
-void WaitForTheDeviceToClose(platform::TAudioOutput& Output)
+bool WaitForTheDeviceToClose(platform::TAudioOutput& Output)
 {
-    QTest::qWaitFor([&] { return !Output.DeviceOpen(); }, 20000);
+    return QTest::qWaitFor([&] { return !Output.DeviceOpen(); }, 20000);
 }
 
 } // namespace
@@ -81,8 +81,10 @@ int main(int Argc, char** Argv)
     Player.SetAudioOutput(Output.get());
     Player.SetFileName(Clip);
     Window.show();
-    QTest::qWaitForWindowExposed(&Window);
-    WaitForTheDeviceToClose(*Output);
+    if (!QTest::qWaitForWindowExposed(&Window))
+        return 2;
+    if (!WaitForTheDeviceToClose(*Output))
+        return 2;
     const double IdleBefore = IdleCpu(3);
 
     QSignalSpy Ended(&Player, &TMediaPlayer::OnNotify);
@@ -97,7 +99,8 @@ int main(int Argc, char** Argv)
     const TMediaPlayer::TStatistics Stats = Player.Statistics();
     Player.Close();
 
-    WaitForTheDeviceToClose(*Output);
+    if (!WaitForTheDeviceToClose(*Output))
+        return 2;
     const double IdleAfter = IdleCpu(3);
 
     const double Ratio = Playing / Floor;

@@ -151,7 +151,8 @@ int Floor(const qint64 ServerPid, int Seconds)
     auto* Panel = new TFloorPanel(&Window);
     Panel->setGeometry(354, 357, 259, 106);
     Window.show();
-    QTest::qWaitForWindowExposed(&Window);
+    if (!QTest::qWaitForWindowExposed(&Window))
+        return 2;
     QTest::qWait(200);
     const TLoad Load = RunFor(Seconds, ServerPid);
     std::printf("  floor: CPU, ours %.2f %%", Load.Cpu);
@@ -187,7 +188,8 @@ int main(int Argc, char** Argv)
     Marquee->SetItems(Lines);
     Marquee->SetInterval(25);
     Window.show();
-    QTest::qWaitForWindowExposed(&Window);
+    if (!QTest::qWaitForWindowExposed(&Window))
+        return 2;
     Marquee->StartScroll();
     QTest::qWait(200);
 

@@ -126,7 +126,8 @@ int main(int Argc, char** Argv)
     Application->CreateForm(Launcher);
     frmTavlin->ButtonLoadThread->WaitFor();
     frmTavlin->show();
-    QTest::qWaitForWindowExposed(frmTavlin);
+    if (!QTest::qWaitForWindowExposed(frmTavlin))
+        return 2;
     frmTavlin->tmrStartupTimer(nullptr);
     QTest::qWait(50);
 
@@ -171,7 +172,8 @@ int main(int Argc, char** Argv)
     Bare.setMouseTracking(true);
     Bare.setFixedSize(640, 480);
     Bare.show();
-    QTest::qWaitForWindowExposed(&Bare);
+    if (!QTest::qWaitForWindowExposed(&Bare))
+        return 2;
     std::vector<double> Floor;
     Floor.reserve(Path.size());
     QElapsedTimer Clock;

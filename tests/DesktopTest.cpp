@@ -155,8 +155,9 @@ qint64 QuitByClick(const QStringList& Settings, const QString& Output = {})
     const QString Window = Server.MainWindow();
     EXPECT_FALSE(Window.isEmpty());
     EXPECT_TRUE(Copy.WaitForEvent("enabled frmTavlin")) << Copy.Errors().toStdString();
-    if (!Output.isEmpty())
+    if (!Output.isEmpty()) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return IntroOver(Output); }, 15000));
+    }
     Server.Run("xdotool", {"mousemove", "--window", Window, "73", "278", "click", "1"});
     QElapsedTimer Clock;
     Clock.start();

@@ -146,8 +146,9 @@ TEST_F(MainScreen, CardOpensWithItsPicturesAndReturns)
         EXPECT_EQ(S.pixel(156 + 200, 65 + 12), Picture(InterfacePath + "backN.bmp").pixel(200, 12));
         EXPECT_EQ(S.pixel(600, 30), Back2.pixel(600, 30));
         EXPECT_EQ(frmTavlin->pnlLauncher->isVisible(), Case.Launcher != nullptr);
-        if (Case.Launcher)
+        if (Case.Launcher) {
             EXPECT_EQ(S.pixel(295 + 40, 357 + 40), Picture(InterfacePath + Case.Launcher).pixel(40, 40));
+        }
         // Back through the header strip.
         Move(QPoint(380, 77));
         Click(QPoint(380, 77));

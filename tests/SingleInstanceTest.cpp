@@ -243,8 +243,9 @@ TEST(SingleInstance, ABeaconAnsweredByAnotherUserCountsAsNoRunningCopy)
     const bool Listening = ::read(Ready[0], &Byte, 1) == 1;
     ::close(Ready[0]);
     EXPECT_TRUE(Listening);
-    if (Listening)
+    if (Listening) {
         EXPECT_FALSE(platform::BringRunningWindowForward(Folder, QStringLiteral("TfrmTavlin"), QStringLiteral("Tavlin")));
+    }
     ::kill(Child, SIGKILL);
     ::waitpid(Child, nullptr, 0);
 }

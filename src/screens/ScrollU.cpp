@@ -40,6 +40,11 @@ void TMarquee::SetItems(const QStringList& Lines)
         FItems = Lines;
 }
 
+int TMarquee::Interval() const
+{
+    return ScrollTimer->interval();
+}
+
 void TMarquee::SetInterval(int Milliseconds)
 {
     ScrollTimer->setInterval(Milliseconds);

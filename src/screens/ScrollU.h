@@ -25,7 +25,7 @@ class TMarquee : public TPanel {
     Q_OBJECT
     Q_PROPERTY(bool ScrollDown READ ScrollDown WRITE SetScrollDown)
     Q_PROPERTY(bool Continuous READ Continuous WRITE SetContinuous)
-    Q_PROPERTY(int Interval WRITE SetInterval)
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
 
 public:
     explicit TMarquee(QWidget* Owner = nullptr);
@@ -39,6 +39,7 @@ public:
     void SetItems(const QStringList& Lines);
     bool Continuous() const { return FContinuous; }
     void SetContinuous(bool Value) { FContinuous = Value; }
+    int Interval() const;
     void SetInterval(int Milliseconds);
 
     void StartScroll();

@@ -230,7 +230,7 @@ void TfrmTavlin::GroupBtnMouseMove(QObject* Sender, Qt::KeyboardModifiers, int, 
     for (int i = 1; i <= 10; ++i)
         SetGroupButtonState(GroupButtons[std::size_t(i)], i == CurrentGroup ? 1 : 2);
     pnlText->show();
-    const bool HasClip = VideoLayouts[std::size_t(CurrentGroup)].HasClip;
+    const bool HasClip = CurrentGroupHasClip();
     ApplyVideoLayout(HasClip, CurrentGroup);
     if (!HasClip)
         StopVideoClick(nullptr);

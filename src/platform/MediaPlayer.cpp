@@ -204,7 +204,6 @@ void TMediaPlayer::ShowDuePictures()
     if (!Due.isNull()) {
         FStatistics.LastPictureTime = DueTime;
         FStatistics.LastClock = Now;
-        FCurrentPicture = Due;
         if (FSurface) {
             FSurface->Picture = std::move(Due);
             FSurface->update();

@@ -61,7 +61,6 @@ public:
         double LastPictureTime = 0, LastClock = 0; // seconds, at the end
     };
     TStatistics Statistics() const { return FStatistics; }
-    const QImage& CurrentPicture() const { return FCurrentPicture; }
 
 signals:
     void OnNotify(QObject* Sender);
@@ -92,7 +91,6 @@ private:
     std::chrono::steady_clock::time_point FStarted;
     double FClockOffset = 0;
     bool FUseSound = false;
-    QImage FCurrentPicture;
     TStatistics FStatistics;
 
     void Decode();

@@ -8,8 +8,11 @@
 #include "startup/ColourF.h"
 #include "startup/GlobalsU.h"
 #include "startup/PaletF.h"
+#include "templates/CopyF.h"
 #include "templates/LaunchF.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -68,8 +71,27 @@ QRect TextArea(const QLabel* Label)
     return ::testing::AssertionSuccess();
 }
 
+// A button's caption, and a group box's title, fit inside it.
+::testing::AssertionResult CaptionFits(const QWidget* Widget, const QString& Caption, int Room)
+{
+    const int Needs = QFontMetrics(Widget->font()).horizontalAdvance(QString(Caption).remove(u'&'));
+    if (Needs <= Room)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Widget->objectName().toStdString() << " \"" << Caption.toStdString() << "\" needs " << Needs
+                                         << ", has " << Room;
+}
+
+void CheckEveryCaption(TForm* Form)
+{
+    for (const QAbstractButton* Button : Form->findChildren<QAbstractButton*>())
+        EXPECT_TRUE(CaptionFits(Button, Button->text(), Button->width() - 4));
+    for (const QGroupBox* Box : Form->findChildren<QGroupBox*>())
+        EXPECT_TRUE(CaptionFits(Box, Box->title(), Box->width() - 16));
+}
+
 void CheckEveryLabel(TForm* Form)
 {
+    CheckEveryCaption(Form);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
     const QList<QLabel*> Labels = Form->findChildren<QLabel*>();
@@ -157,5 +179,18 @@ TEST(FormText, ALabelTooNarrowForOurFontGrowsWiderWhileThereIsRoom)
         EXPECT_EQ(Label->pos(), Case.Designed.topLeft()) << "grows from where it was designed";
         EXPECT_LE(Label->geometry().right(), Parent.width() - Case.Designed.left()) << "keeps its left margin on the right";
         delete Label;
+    }
+}
+
+TEST(FormText, EveryLabelOfTheCopyDialogIsReadableWhole)
+{
+    ResetGlobals();
+    for (int Page : {0, 1}) {
+        SCOPED_TRACE(Page);
+        auto* Form = new TfrmCopy(Page, QStringLiteral("/disc/Files/Pack3/Color16/Button1/LETTER.DOC"));
+        Form->Create();
+        Form->SetTarget(QStringLiteral("/home/someone/Tavlin/Disc12/LETTER.DOC"));
+        CheckEveryLabel(Form);
+        Form->Free();
     }
 }

@@ -27,6 +27,10 @@ bool CopyFolder(const QString& From, const QString& To)
         const QString Target = To + u'/' + Entry.fileName();
         if (Entry.isDir() ? !CopyFolder(Entry.filePath(), Target) : !QFile::copy(Entry.filePath(), Target))
             return false;
+        // As on the disc: read-only files stay read-only.
+        // (Only the owner's bits: the "user" ones say what we may do, and
+        // root may do anything.)
+        QFile::setPermissions(Target, Entry.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
     }
     return true;
 }

@@ -1,11 +1,15 @@
 #include "Main.h"
 
 #include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Resolver.h"
 #include "platform/Screen.h"
+#include "platform/Shell.h"
 #include "startup/GlobalsU.h"
 #include "startup/PaletF.h"
 #include "startup/SoundsU.h"
+#include "templates/CopyF.h"
 #include "templates/LaunchF.h"
 
 #include <QPainter>
@@ -305,6 +309,17 @@ void TfrmTavlin::SetLauncherMode(std::uint8_t Mode)
     pnlLauncher->setVisible(Mode >= 1 && Mode <= 4);
 }
 
+void TfrmTavlin::imgLauncherClick(QObject*)
+{
+    if (GroupButton(CurrentGroup)->HasSampleware) {
+        Launcher->InstallSampleware(RootPath + QStringLiteral("Files/Sample/"));
+        return;
+    }
+    if (Sounds)
+        Sounds->PlayClick();
+    OpenGroupTemplates(CurrentGroup);
+}
+
 void TfrmTavlin::imgHeaderMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 {
     DrawPictureFile(imgHeader, InterfacePath + QStringLiteral("backR.bmp"));
@@ -344,6 +359,26 @@ void TfrmTavlin::lbxTemplateDrawItem(QObject*, int Index, const QRect& Rect, int
         Canvas->drawImage(IconRect, TemplateIcon->Image);
     const QFontMetrics Metrics(Canvas->font());
     Canvas->drawText(Height + 6, Rect.top() + 4 + Metrics.ascent(), lbxTemplate->item(Index)->text());
+}
+
+void TfrmTavlin::lbxTemplateDblClick(QObject*)
+{
+    const QString Name = lbxTemplate->SelectedText();
+    if (Name.isEmpty())
+        return;
+    const QString Source = ButtonFolder(CurrentGroup) + Name;
+    // What is copied and opened must be the disc's own file.
+    if (!platform::LiesInside(Source, RootPath))
+        throw EFileError(QStringLiteral("The template \"%1\" is not on the disc; it was not opened.").arg(Name).toStdString());
+    QString Target;
+    if (PrepareTemplate(Source, Target))
+        ShellOpen(Target, QString(), QString(), platform::SW_SHOWMAXIMIZED);
+}
+
+void TfrmTavlin::lbxTemplateKeyPress(QObject* Sender, QChar Key)
+{
+    if (Key == QChar(13))
+        lbxTemplateDblClick(Sender);
 }
 
 // Clip player -------------------------------------------------------------------

@@ -62,6 +62,9 @@ public slots:
     virtual void imgHeaderMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     virtual void imgHeaderClick(QObject* Sender);
     virtual void lbxTemplateDrawItem(QObject* Control, int Index, const QRect& Rect, int State);
+    virtual void lbxTemplateDblClick(QObject* Sender);
+    virtual void lbxTemplateKeyPress(QObject* Sender, QChar Key);
+    virtual void imgLauncherClick(QObject* Sender);
 
     virtual void PlayVideoClick(QObject* Sender);
     virtual void StopVideoClick(QObject* Sender);

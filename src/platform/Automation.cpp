@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +53,14 @@ void Press(QWidget* Dialog, const QString& Caption)
     Record("answer " + Caption);
     if (Caption == u"<close>") {
         Dialog->close();
+        return;
+    }
+    // "<choose PATH>" answers a file or folder chooser with PATH.
+    if (auto* Chooser = qobject_cast<QFileDialog*>(Dialog); Chooser && Caption.startsWith(u"<choose ") && Caption.endsWith(u'>')) {
+        const QString Path = Caption.mid(8, Caption.size() - 9);
+        Chooser->setDirectory(QFileInfo(Path).absolutePath());
+        Chooser->selectFile(Path);
+        static_cast<QDialog*>(Chooser)->accept(); // its own checks run, as for a user
         return;
     }
     for (QAbstractButton* Button : Dialog->findChildren<QAbstractButton*>())

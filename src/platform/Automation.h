@@ -4,8 +4,10 @@
 //   freed, message box, bring-forward and similar event is appended as one
 //   line;
 // - TAVLIN_DIALOG_ANSWERS holds button captions separated by "|": each modal
-//   dialog shown presses the next one once it is on screen ("<close>" closes
-//   the dialog through its title bar instead).
+//   dialog shown (or waiting again after it refused to close) presses the
+//   next one once it is on screen; "<close>" closes the dialog through its
+//   title bar instead, and "<choose PATH>" answers a file or folder chooser
+//   with PATH.
 // - TAVLIN_EXIT_WHEN_SHOWN=1 records "shown-at" and the steady clock in
 //   nanoseconds when the main window has first been painted, then ends the
 //   process at once (the start-up benchmark's finishing line); with

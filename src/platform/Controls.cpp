@@ -189,6 +189,13 @@ TButton::TButton(QWidget* Parent) : QPushButton(Parent)
     });
 }
 
+TSpeedButton::TSpeedButton(QWidget* Parent) : QToolButton(Parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(this, &QToolButton::clicked, this, [this] { platform::HandleEvent([this] { emit Click(this); }); });
+}
+
 TTimer::TTimer(QWidget* Parent) : QWidget(Parent)
 {
     setVisible(false);

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -102,6 +103,17 @@ signals:
 
 private:
     int FModalResult = 0;
+};
+
+// Flat button that does not take the focus, as a tool bar's buttons.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+
+public:
+    explicit TSpeedButton(QWidget* Parent = nullptr);
+
+signals:
+    void Click(QObject* Sender);
 };
 
 // Timer that lives in a form's layout like any other component; it never

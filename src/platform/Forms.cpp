@@ -72,17 +72,35 @@ int TForm::ShowModal()
     FModal = true;
     setWindowModality(Qt::ApplicationModal);
     show();
-    automation::AnswerDialog(this);
     QEventLoop Loop;
     connect(this, &TForm::ModalResultChanged, &Loop, &QEventLoop::quit);
     connect(Application, &TApplication::Terminating, &Loop, &QEventLoop::quit);
-    while (FModalResult == mrNone && !Application->Terminated())
-        Loop.exec();
-    if (FModalResult == mrNone)
-        FModalResult = mrCancel;
+    // Each time the form waits for the user, a scripted answer may come.
+    do {
+        FModalResult = mrNone;
+        automation::AnswerDialog(this);
+        while (FModalResult == mrNone && !Application->Terminated())
+            Loop.exec();
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
+    } while (!CloseAllowed() && !Application->Terminated());
+    TCloseAction Action = caHide;
+    platform::HandleEvent([&] { emit OnClose(this, Action); });
     FModal = false;
     hide();
     return FModalResult;
+}
+
+bool TForm::CloseAllowed()
+{
+    // A handler that fails has been reported; the form stays, as after a veto.
+    bool CanClose = true;
+    bool Answered = false;
+    platform::HandleEvent([&] {
+        emit OnCloseQuery(this, CanClose);
+        Answered = true;
+    });
+    return Answered && CanClose;
 }
 
 namespace {

@@ -10,7 +10,10 @@
 
 #include <functional>
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6 };
+
+// What closing a form does with it; a close handler may change it.
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 namespace platform {
 // Runs Step once Form's window has first been painted: from the event loop
@@ -33,7 +36,10 @@ public:
     void Free();
 
     // Shows the form application-modal and waits until a modal result is set,
-    // the form is closed, or the application is asked to terminate.
+    // the form is closed, or the application is asked to terminate. Each
+    // modal result (the frame's close button gives Cancel) first asks
+    // OnCloseQuery, which may veto it: the result is then reset and the form
+    // stays; once allowed, OnClose runs and may still change the result.
     int ShowModal();
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int Value);
@@ -50,6 +56,8 @@ signals:
     void OnCreate(QObject* Sender);
     void OnShow(QObject* Sender);
     void OnDestroy(QObject* Sender);
+    void OnCloseQuery(QObject* Sender, bool& CanClose);
+    void OnClose(QObject* Sender, TCloseAction& Action);
     void ModalResultChanged();
 
 protected:
@@ -65,4 +73,5 @@ private:
     int FModalResult = mrNone;
     bool FModal = false;
     bool FCentreWithFrame = false; // centred before the frame was known
+    bool CloseAllowed();
 };

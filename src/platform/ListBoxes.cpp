@@ -2,9 +2,11 @@
 
 #include "Handlers.h"
 
+#include "Errors.h"
 #include "Resolver.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -92,8 +94,10 @@ void TFileListBox::SetMask(const QString& Mask)
 
 void TFileListBox::SetDirectory(const QString& Directory)
 {
+    const QString Resolved = platform::ResolvePath(Directory);
+    if (!QFileInfo(Resolved).isDir() || !QDir::setCurrent(Resolved))
+        throw EInOutError(QStringLiteral("Cannot read the folder \"%1\".").arg(QDir::toNativeSeparators(Directory)).toStdString());
     FDirectory = Directory;
-    QDir::setCurrent(platform::ResolvePath(Directory));
     Update();
 }
 

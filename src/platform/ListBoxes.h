@@ -47,7 +47,7 @@ private:
 // The names (no folder) of the plain files in Directory that match Mask,
 // sorted without regard to case. Mask may hold several patterns separated by
 // ";". Setting the folder reads the list again and makes the folder the
-// process's current one.
+// process's current one; a folder that cannot be read raises EInOutError.
 class TFileListBox : public QWidget {
     Q_OBJECT
 

@@ -116,7 +116,11 @@ void FreeSharedBitmaps()
 
 void ShellOpen(const QString& FileName, const QString& Parameters, const QString& Directory, int ShowCmd)
 {
-    platform::ShellExecute(FileName, Parameters, Directory, ShowCmd);
+    // Nothing is shown to the user; whoever runs the menu from a terminal
+    // learns why.
+    QString Reason;
+    if (!platform::ShellExecute(FileName, Parameters, Directory, ShowCmd, &Reason))
+        qWarning("Could not open %s: %s", qPrintable(FileName), qPrintable(Reason));
 }
 
 void QuitProgram()

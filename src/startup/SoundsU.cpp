@@ -1,5 +1,6 @@
 #include "SoundsU.h"
 
+#include "platform/Automation.h"
 #include "platform/Errors.h"
 #include "platform/Resolver.h"
 #include "startup/GlobalsU.h"
@@ -51,17 +52,20 @@ std::shared_ptr<const platform::TSoundData> TSounds::Load(const QString& FileNam
 
 void TSounds::PlaySync(const QString& FileName)
 {
+    automation::Record("sound " + FileName);
     FOutput->Play(Load(FileName));
     platform::WaitUntilDone(*FOutput);
 }
 
 void TSounds::PlayAsync(const QString& FileName)
 {
+    automation::Record("sound " + FileName);
     FOutput->Play(Load(FileName));
 }
 
 void TSounds::PlayClick()
 {
+    automation::Record(QStringLiteral("sound click"));
     if (FClick)
         FOutput->Play(FClick);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The launcher dialog: explains that no program for a card's templates was
-// found. One instance lives from start to end of the program.
+// The launcher: finds the program that opens a card's templates (falling
+// back to the Works file types), explains in a dialog when there is none,
+// and starts the disc's sample software. One instance lives from start to
+// end of the program.
 
 #include "platform/Forms.h"
 #include "ui_LaunchF.h"
@@ -11,8 +13,19 @@ class TLauncher : public TForm, public Ui::TLauncher {
 public:
     using TForm::TForm;
 
+    // Starts the disc's installer (SampleFile) from Folder, in that folder.
+    void InstallSampleware(const QString& Folder);
+
+public slots:
+    virtual void btnReturnClick(QObject* Sender);
+
 protected:
     void SetupLayout() override;
 };
 
 extern TLauncher* Launcher;
+
+// Finds the program for group Group's templates and shows them in the card
+// view, or shows the launcher dialog when the program they were made for is
+// missing.
+void OpenGroupTemplates(int Group);

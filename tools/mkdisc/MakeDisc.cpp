@@ -206,14 +206,17 @@ void WritePack(const TColourSet& Set, const QString& PackNumber)
     }
 }
 
-// Templates are plain files; each says what it stands for.
+// Templates are plain files; each says what it stands for. They are
+// read-only, as everything on a pressed disc is.
 void WriteTemplates(const QString& PackNumber)
 {
     for (const auto& Set : ColourSets)
         for (const TGroup& G : Groups)
-            for (const char* Name : G.Templates)
-                Write(QStringLiteral("FILES/PACK%1/%2/BUTTON%3/%4").arg(PackNumber, QLatin1String(Set.Folder)).arg(G.Number).arg(QLatin1String(Name)),
-                      QByteArray("Tavlin sample template ") + Name + "\r\n");
+            for (const char* Name : G.Templates) {
+                const QString Path = QStringLiteral("FILES/PACK%1/%2/BUTTON%3/%4").arg(PackNumber, QLatin1String(Set.Folder)).arg(G.Number).arg(QLatin1String(Name));
+                Write(Path, QByteArray("Tavlin sample template ") + Name + "\r\n");
+                QFile::setPermissions(Root + u'/' + Path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            }
 }
 
 TSound Tone(double Seconds, std::initializer_list<double> Frequencies, int Rate = 22050, double Gap = 0.0)
@@ -304,7 +307,7 @@ void WriteInstaller()
     const QString Path = Root + QStringLiteral("/FILES/SAMPLE/SETUP.SH");
     Write("FILES/SAMPLE/SETUP.SH", "#!/bin/sh\n"
                                    "# Tavlin sample disc: a harmless installer that only notes that it ran.\n"
-                                   "echo \"sample installer ran $(date)\" >> \"${TAVLIN_SAMPLE_RECORD:-$HOME/tavlin-sample-installer.txt}\"\n");
+                                   "echo \"sample installer ran in $(pwd)\" >> \"${TAVLIN_SAMPLE_RECORD:-$HOME/tavlin-sample-installer.txt}\"\n");
     QFile::setPermissions(Path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 

@@ -10,6 +10,9 @@
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
 #include "platform/Automation.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/ListBoxes.h"
 #include "platform/IniFiles.h"
 #include "platform/Resolver.h"
 #include "platform/Shell.h"
@@ -21,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -179,9 +183,7 @@ public:
     {
         return Then("QFileDialog", [Path](QWidget* Dialog) {
             auto* Chooser = static_cast<QFileDialog*>(Dialog);
-            Chooser->setDirectory(QFileInfo(Path).absolutePath());
-            Chooser->selectFile(Path);
-            QTimer::singleShot(0, Chooser, [Chooser] { static_cast<QDialog*>(Chooser)->accept(); });
+            QTimer::singleShot(0, Chooser, [Chooser, Path] { automation::AnswerChooser(Chooser, Path); });
         });
     }
     bool Done() const { return FSteps.empty(); }
@@ -204,6 +206,8 @@ private:
     QTimer FTimer;
     QPointer<QWidget> FLast;
     QPointer<QDialog> FLastDialog;
+    QPointer<QWidget> FWaitingFor;
+    QElapsedTimer FWaiting;
 
     void Poll()
     {
@@ -222,8 +226,20 @@ private:
             }
             return;
         }
-        if (!Top->inherits(FSteps.front().Kind))
+        if (!Top->inherits(FSteps.front().Kind)) {
+            // A dialog the script does not expect, there for long: noted and
+            // closed, so the test fails instead of hanging.
+            if (!FWaiting.isValid() || FWaitingFor != Top) {
+                FWaitingFor = Top;
+                FWaiting.start();
+            } else if (FWaiting.hasExpired(10000)) {
+                FUnexpected << QString::fromLatin1(Top->metaObject()->className()) + u' ' + Top->objectName();
+                FWaiting.invalidate();
+                QTimer::singleShot(0, Top, [Top] { Top->close(); });
+            }
             return;
+        }
+        FWaiting.invalidate();
         TStep Step = std::move(FSteps.front());
         FSteps.pop_front();
         FLast = Top;
@@ -623,4 +639,63 @@ TEST_F(Templates, AnInstallerOrTemplateOffTheDiscStartsNothing)
     EXPECT_TRUE(Script.Unexpected().isEmpty()) << qPrintable(Script.Unexpected().join(u','));
     EXPECT_FALSE(QFile::exists(CopyFolder() + QStringLiteral("ZLINK.DOC")));
     EXPECT_FALSE(QFile::exists(Outside + QStringLiteral(".ran")));
+}
+
+TEST(TemplateFiles, AreListedWithoutRegardToCaseSortedAndPlainFilesOnly)
+{
+    QTemporaryDir Folder;
+    for (const char* Name : {"Memo.doc", "LETTER.DOC", ".hidden.doc", "BIRTHDAY.WPS", "notes.txt", "b.Doc"})
+        WriteBytes(Folder.filePath(QLatin1String(Name)), "x");
+    QDir(Folder.path()).mkdir(QStringLiteral("Folder.DOC"));
+    struct TCase {
+        const char* Mask;
+        QStringList Expected;
+    };
+    const TCase Cases[] = {
+        {"*.Mdb", {}},
+        {"*.Doc", {"b.Doc", "LETTER.DOC", "Memo.doc"}},
+        {"*.Doc;*.Wps", {"b.Doc", "BIRTHDAY.WPS", "LETTER.DOC", "Memo.doc"}},
+    };
+    TFileListBox Files;
+    TCurrentFolder Here(QDir::tempPath());
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Mask);
+        Files.SetMask(QLatin1String(Case.Mask));
+        Files.SetDirectory(Folder.path() + u'/');
+        EXPECT_EQ(Files.Items(), Case.Expected);
+        // The folder listed becomes the current one (an installer starts there).
+        EXPECT_EQ(QDir::currentPath(), QDir(Folder.path()).canonicalPath());
+    }
+    // A folder that is not there: an input/output error, and the list as it was.
+    EXPECT_THROW(Files.SetDirectory(Folder.filePath(QStringLiteral("Missing/"))), EInOutError);
+    EXPECT_EQ(Files.Items(), std::end(Cases)[-1].Expected);
+}
+
+TEST(Choosers, ScriptedAnswersChooseTheFolderOrFileNamedAndCloseCancels)
+{
+    QTemporaryDir Folder;
+    QDir(Folder.path()).mkdir(QStringLiteral("Letters"));
+    WriteBytes(Folder.filePath(QStringLiteral("Letters/LETTER.DOC")), "x");
+    automation::QueueAnswers({QStringLiteral("<choose ") + Folder.filePath(QStringLiteral("Letters")) + u'>', QStringLiteral("<close>"),
+                              QStringLiteral("<choose ") + Folder.filePath(QStringLiteral("Letters/LETTER.DOC")) + u'>'});
+    QString Chosen;
+    ASSERT_TRUE(platform::SelectDirectory(QStringLiteral("Browse for Folder"), Folder.path(), Chosen));
+    EXPECT_EQ(Chosen, Folder.filePath(QStringLiteral("Letters")));
+    platform::TOpenDialog Open;
+    Open.InitialDir = Folder.path();
+    Open.Filter = BuildOpenFilter(QStringLiteral(".DOC"));
+    EXPECT_FALSE(Open.Execute());
+    Open.FileName = QStringLiteral("LETTER.DOC");
+    ASSERT_TRUE(Open.Execute());
+    EXPECT_EQ(Open.FileName, Folder.filePath(QStringLiteral("Letters/LETTER.DOC")));
+}
+
+TEST(Choosers, TheOpenFilterNamesTheTypeAndKeepsTheExtensionsCase)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {".doc", "Microsoft Word files|*.doc"}, {".XLS", "Microsoft Excel files|*.XLS"}, {".Mdb", "Microsoft Access templates|*.Mdb"},
+        {".wks", "Microsoft Works files|*.wks"}, {".WPS", "Microsoft Works files|*.WPS"}, {".Wdb", "Microsoft Works databases|*.Wdb"},
+        {".cdr", "CDR files|*.cdr"}, {"", "All files|*"}};
+    for (const auto& [Ext, Filter] : Cases)
+        EXPECT_EQ(BuildOpenFilter(QLatin1String(Ext)), QLatin1String(Filter)) << Ext;
 }

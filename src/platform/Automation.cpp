@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -57,10 +58,7 @@ void Press(QWidget* Dialog, const QString& Caption)
     }
     // "<choose PATH>" answers a file or folder chooser with PATH.
     if (auto* Chooser = qobject_cast<QFileDialog*>(Dialog); Chooser && Caption.startsWith(u"<choose ") && Caption.endsWith(u'>')) {
-        const QString Path = Caption.mid(8, Caption.size() - 9);
-        Chooser->setDirectory(QFileInfo(Path).absolutePath());
-        Chooser->selectFile(Path);
-        static_cast<QDialog*>(Chooser)->accept(); // its own checks run, as for a user
+        AnswerChooser(Chooser, Caption.mid(8, Caption.size() - 9));
         return;
     }
     for (QAbstractButton* Button : Dialog->findChildren<QAbstractButton*>())
@@ -74,6 +72,17 @@ void Press(QWidget* Dialog, const QString& Caption)
 }
 
 } // namespace
+
+void AnswerChooser(QFileDialog* Chooser, const QString& Path)
+{
+    // Typed in, as a user would: a folder chooser with nothing typed answers
+    // with the folder it shows.
+    const bool Folder = Chooser->fileMode() == QFileDialog::Directory;
+    Chooser->setDirectory(Folder ? Path : QFileInfo(Path).absolutePath());
+    if (auto* Typed = Chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        Typed->setText(Folder ? QString() : Path);
+    static_cast<QDialog*>(Chooser)->accept(); // its own checks run, as for a user
+}
 
 void Record(const QString& Event)
 {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace automation {
@@ -29,6 +30,8 @@ void ClearRecorded();
 void QueueAnswers(const QStringList& Captions);
 // Schedules the next queued answer for Dialog, if there is one.
 void AnswerDialog(QWidget* Dialog);
+// Chooses Path in a file or folder chooser and confirms it.
+void AnswerChooser(QFileDialog* Chooser, const QString& Path);
 
 // Arranges the "shown-at" record and the quit for MainWindow when
 // TAVLIN_EXIT_WHEN_SHOWN asks for them.

@@ -6,6 +6,9 @@
 #include "platform/Resolver.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
+#include "screens/ContactFrm.h"
+#include "screens/CredFrm.h"
+#include "screens/HelpFrm.h"
 #include "startup/GlobalsU.h"
 #include "startup/PaletF.h"
 #include "startup/SoundsU.h"
@@ -173,16 +176,7 @@ void TfrmTavlin::SetNavButtonState(int Tag, std::uint8_t State)
     if (NavStates[std::size_t(Tag)] == State)
         return;
     NavStates[std::size_t(Tag)] = State;
-    TImage* Image = NavButton(Tag);
-    switch (State) {
-    case 0:
-        if (const TBitmap* Pressed = NavPressedBitmap(Tag))
-            Image->AssignPicture(Pressed->Image);
-        break;
-    case 1: Image->AssignPicture(NavRolloverBitmap(Tag)->Image); break;
-    case 2: Image->ClearPicture(); break;
-    default: break;
-    }
+    ShowNavButtonLook(NavButton(Tag), Tag, State);
 }
 
 static int TagOf(QObject* Sender)
@@ -213,8 +207,15 @@ void TfrmTavlin::NavBtnsMouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardMo
             Sounds->PlayClick();
         ShowGroupPage();
         SetNavButtonState(2, 1);
+    } else if (Sender == btnHelp) {
+        ShowFormModeless<TfrmHelp>();
+    } else if (Sender == btnLogo) {
+        ShowFormModeless<TfrmCredits>();
+    } else if (Sender == btnContact) {
+        if (Sounds)
+            Sounds->PlayClick();
+        ShowFormModeless<TfrmContact>();
     }
-    // Help, the logo and Contact open the side screens, which are not built yet.
 }
 
 void TfrmTavlin::BackGroundMouseMove(QObject*, Qt::KeyboardModifiers, int, int)

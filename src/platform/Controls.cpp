@@ -144,6 +144,8 @@ void TPanel::paintEvent(QPaintEvent* Event)
     QPainter Painter(this);
     if (FColour.isValid())
         Painter.fillRect(rect(), FColour);
+    // A single-line border, where the layout gives one.
+    drawFrame(&Painter);
     if (FBevelOuter != bvNone) {
         const QColor Light = palette().color(QPalette::Light), Dark = palette().color(QPalette::Dark);
         const QColor TopLeft = FBevelOuter == bvRaised ? Light : Dark, BottomRight = FBevelOuter == bvRaised ? Dark : Light;

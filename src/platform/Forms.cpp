@@ -52,6 +52,51 @@ void TForm::Free()
     delete this;
 }
 
+void TForm::Close()
+{
+    TCloseAction Action = caHide;
+    emit OnClose(this, Action);
+    if (Action == caFree)
+        Release();
+    else if (Action != caNone)
+        hide();
+}
+
+void TForm::Release()
+{
+    hide();
+    QMetaObject::invokeMethod(this, [this] { Free(); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+// Keeps a child form over the whole client area of its parent.
+class TClientAlign : public QObject {
+public:
+    TClientAlign(QWidget* Form, QWidget* Parent) : QObject(Form), FForm(Form) { Parent->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            FForm->setGeometry(static_cast<QWidget*>(Watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget* FForm;
+};
+
+} // namespace
+
+void TForm::AlignToClientOf(QWidget* Parent)
+{
+    setParent(Parent, Qt::Widget);
+    setGeometry(Parent->rect());
+    new TClientAlign(this, Parent);
+    raise();
+}
+
 void TForm::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);

@@ -34,6 +34,16 @@ public:
     void Create();
     // Runs the destroy handler, then deletes the form.
     void Free();
+    // Asks the form to close: OnClose decides what that means (hide, by
+    // default; caFree frees the form once the current event has been
+    // handled, as Release does).
+    void Close();
+    // Hides the form and frees it from the event loop, after the event being
+    // handled (whose handler may belong to the form) has returned.
+    void Release();
+    // Puts the form inside Parent as a borderless child covering Parent's
+    // whole client area, and keeps it so when Parent is resized.
+    void AlignToClientOf(QWidget* Parent);
 
     // Shows the form application-modal and waits until a modal result is set,
     // the form is closed, or the application is asked to terminate. Each

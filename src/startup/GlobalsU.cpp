@@ -54,6 +54,22 @@ TBitmap* NavPressedBitmap(int Tag)
     }
 }
 
+void ShowNavButtonLook(TImage* Image, int Tag, int State)
+{
+    switch (State) {
+    case 0:
+        if (const TBitmap* Pressed = NavPressedBitmap(Tag))
+            Image->AssignPicture(Pressed->Image);
+        break;
+    case 1:
+        if (const TBitmap* Rollover = NavRolloverBitmap(Tag))
+            Image->AssignPicture(Rollover->Image);
+        break;
+    case 2: Image->ClearPicture(); break;
+    default: break;
+    }
+}
+
 QString DiscRootFolder()
 {
     const QString Executable = platform::ExecutableFolder();

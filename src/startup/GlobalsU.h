@@ -42,6 +42,10 @@ extern std::array<std::unique_ptr<TBitmap>, 11> GroupButtonBitmaps; // groups 1.
 // 4 Logo, 5 Contact); null where a button has none (the logo's pressed one).
 TBitmap* NavRolloverBitmap(int Tag);
 TBitmap* NavPressedBitmap(int Tag);
+// Shows bar button Tag's look for State in Image: 0 pressed (the logo has no
+// pressed look and keeps what it shows), 1 rollover, 2 normal (no picture:
+// the screen picture beneath shows the bar). Other states change nothing.
+void ShowNavButtonLook(TImage* Image, int Tag, int State);
 
 // The folder the disc lies in: the executable's when it holds "Files",
 // otherwise the current folder (a program installed apart from its disc).

@@ -2,6 +2,7 @@
 // window over the sample disc, checked by what is on the screen; and the
 // media player itself on damaged clips.
 
+#include "MenuTest.h"
 #include "TestSupport.h"
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
@@ -43,35 +44,10 @@ int FrameNumber(const QImage& Image, QPoint Origin)
     return Number;
 }
 
-class ClipPlayer : public ::testing::Test {
+class ClipPlayer : public TMenuTest {
 protected:
-    QTemporaryDir Audio;
+    void SetUp() override { StartMenu(SampleDiscDir()); }
 
-    void SetUp() override
-    {
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", Audio.filePath("out.raw").toUtf8());
-        ResetGlobals();
-        Here = std::make_unique<TCurrentFolder>(SampleDiscDir());
-        Application->CreateForm(frmTavlin);
-        Application->CreateForm(Launcher);
-        frmTavlin->ButtonLoadThread->WaitFor();
-        frmTavlin->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmTavlin));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Sounds != nullptr; }, 10000));
-        frmTavlin->tmrStartupTimer(nullptr);
-    }
-    void TearDown() override
-    {
-        Application->FreeForms();
-        frmTavlin = nullptr;
-        Launcher = nullptr;
-        Here.reset();
-        qunsetenv("SDL_AUDIODRIVER");
-        qunsetenv("TAVLIN_TEST_COLOUR_DEPTH");
-    }
-
-    QWindow* Window() { return frmTavlin->windowHandle(); }
     void Move(QPoint P)
     {
         QTest::mouseMove(Window(), P);
@@ -83,7 +59,6 @@ protected:
         QTest::mouseRelease(Window(), Qt::LeftButton, {}, P);
         QTest::qWait(5);
     }
-    static QPoint GroupCentre(int i) { return {283, 35 * i + 90}; }
     void OpenCard(int Group)
     {
         Move(GroupCentre(Group));
@@ -97,9 +72,6 @@ protected:
         return FrameNumber(Screen, frmTavlin->pnlVideo->mapTo(frmTavlin, QPoint(0, 0)));
     }
     bool PanelShown() { return frmTavlin->pnlVideo->isVisible(); }
-
-private:
-    std::unique_ptr<TCurrentFolder> Here;
 };
 
 } // namespace
@@ -181,7 +153,7 @@ TEST_F(ClipPlayer, TheClipsSoundIsMixedWithTheMenusOwnSounds)
     // The intro first, then a pause the output file shows, so the clip's
     // sound stands apart.
     ASSERT_TRUE(Sounds->Output().WaitUntilDone(5000));
-    const QString Output = Audio.filePath("out.raw");
+    const QString Output = AudioOutputFile();
     const qint64 AfterIntro = QFileInfo(Output).size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(Output).size() > AfterIntro + 4 * 44100 / 4; }, 5000));
     OpenCard(2);

@@ -2,6 +2,7 @@
 // the sample disc: what each bar button does on each screen, the highlight
 // rules, the credits' scrolling text, and a screen picture that is missing.
 
+#include "MenuTest.h"
 #include "TestSupport.h"
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
@@ -29,58 +30,12 @@ namespace {
 const QPoint HelpAt{73, 188}, ContentsAt{75, 218}, ContactAt{73, 248}, QuitAt{73, 278}, LogoAt{74, 85};
 const QPoint PictureAt{400, 200};
 
-class SideScreens : public ::testing::Test {
+class SideScreens : public TMenuTest {
 protected:
-    QTemporaryDir Audio;
     TScratchDisc Disc;
 
-    void SetUp() override
-    {
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", Audio.filePath("out.raw").toUtf8());
-        ResetGlobals();
-        Here = std::make_unique<TCurrentFolder>(Disc.Root());
-        Application->CreateForm(frmTavlin);
-        Application->CreateForm(Launcher);
-        frmTavlin->ButtonLoadThread->WaitFor();
-        frmTavlin->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmTavlin));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Sounds != nullptr; }, 10000));
-        frmTavlin->tmrStartupTimer(nullptr);
-        automation::ClearRecorded();
-    }
-    void TearDown() override
-    {
-        Application->FreeForms();
-        frmTavlin = nullptr;
-        Launcher = nullptr;
-        Here.reset();
-        qunsetenv("SDL_AUDIODRIVER");
-    }
+    void SetUp() override { StartMenu(Disc.Root()); }
 
-    QWindow* Window() { return frmTavlin->windowHandle(); }
-    static void Settle() { QTest::qWait(10); }
-    void Move(QPoint P)
-    {
-        QTest::mouseMove(Window(), P);
-        Settle();
-    }
-    void Press(QPoint P, Qt::MouseButton Button = Qt::LeftButton)
-    {
-        QTest::mousePress(Window(), Button, {}, P);
-        Settle();
-    }
-    void Release(QPoint P, Qt::MouseButton Button = Qt::LeftButton)
-    {
-        QTest::mouseRelease(Window(), Button, {}, P);
-        Settle();
-    }
-    void Click(QPoint P, Qt::MouseButton Button = Qt::LeftButton)
-    {
-        Move(P);
-        Press(P, Button);
-        Release(P, Button);
-    }
     // Every side screen that still exists, shown or not.
     QList<TForm*> Screens()
     {
@@ -119,9 +74,6 @@ protected:
         const QList<TForm*> All = Screens();
         return All.size() == 1 ? qobject_cast<F*>(All.first()) : nullptr;
     }
-
-private:
-    std::unique_ptr<TCurrentFolder> Here;
 };
 
 } // namespace

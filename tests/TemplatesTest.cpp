@@ -6,6 +6,7 @@
 // mimeapps.list, its own icon, and the system's MIME database and icon
 // themes.
 
+#include "MenuTest.h"
 #include "TestSupport.h"
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
@@ -248,51 +249,22 @@ private:
     }
 };
 
-class Templates : public ::testing::Test {
+class Templates : public TMenuTest {
 protected:
-    QTemporaryDir Audio;
     TScratchDisc Disc;
 
     static void SetUpTestSuite() { TDesktop::Get(); }
 
     void SetUp() override
     {
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", Audio.filePath("out.raw").toUtf8());
-        ResetGlobals();
-        automation::ClearRecorded();
-        Here = std::make_unique<TCurrentFolder>(Disc.Root());
-        Application->CreateForm(frmTavlin);
-        Application->CreateForm(Launcher);
-        frmTavlin->ButtonLoadThread->WaitFor();
-        frmTavlin->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmTavlin));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Sounds != nullptr; }, 10000));
-        frmTavlin->tmrStartupTimer(nullptr);
+        StartMenu(Disc.Root());
         QFile::remove(TDesktop::Get().OpenedRecord());
         QDir(TDesktop::Get().Home()).removeRecursively();
         QDir().mkpath(TDesktop::Get().Home());
         QFile::remove(TemplateIniPath());
     }
-    void TearDown() override
-    {
-        Application->FreeForms();
-        frmTavlin = nullptr;
-        Launcher = nullptr;
-        Here.reset();
-        qunsetenv("SDL_AUDIODRIVER");
-    }
 
-    QWindow* Window() { return frmTavlin->windowHandle(); }
-    void Click(QPoint P)
-    {
-        QTest::mouseMove(Window(), P);
-        QTest::mousePress(Window(), Qt::LeftButton, {}, P);
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, P);
-        QTest::qWait(5);
-    }
-    QPoint CentreOf(QWidget* W) { return W->mapTo(frmTavlin, W->rect().center()); }
-    void OpenCard(int Group) { Click({283, 35 * Group + 90}); }
+    void OpenCard(int Group) { Click(GroupCentre(Group)); }
     void ClickLauncher() { Click(CentreOf(frmTavlin->imgLauncher)); }
     QStringList Listed()
     {
@@ -332,9 +304,6 @@ protected:
     }
     QString CopyFolder() { return TDesktop::Get().Home() + QStringLiteral("/Tavlin/Disc12/"); }
     QString Remembered(const QString& Name) { return platform::TIniFile(TemplateIniPath()).ReadString(QStringLiteral("Template"), Name, QStringLiteral("ERROR")); }
-
-private:
-    std::unique_ptr<TCurrentFolder> Here;
 };
 
 QImage TemplateIcon()

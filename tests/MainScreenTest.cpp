@@ -68,6 +68,14 @@ protected:
         Release(P, Button);
     }
     static void Settle() { QTest::qWait(10); }
+    // Frees the side screen a bar button opened, so the main screen's own
+    // bar is under the pointer again.
+    static void CloseSideScreens()
+    {
+        for (TForm* Screen : frmTavlin->findChildren<TForm*>(Qt::FindDirectChildrenOnly))
+            Screen->Free();
+        Settle(); // the bar, uncovered, repaints
+    }
     QImage Screen() { return GrabWidget(frmTavlin); }
     static QPoint GroupCentre(int i) { return {283, 35 * i + 76 + 14}; }
     static QPoint Bare() { return {600, 30}; } // bare screen picture, top right
@@ -198,6 +206,7 @@ TEST_F(MainScreen, NavigationButtonsChangeLookOnlyWhenTheirStateChanges)
     EXPECT_EQ(frmTavlin->NavStates[1], 1);
     EXPECT_EQ(Nav(1)->Picture(), HelpRollBitmap->Image);
     Release(NavCentre(1) + QPoint(2, 0));
+    CloseSideScreens(); // Help opened its screen over the bar
 
     // A repeated move over the same button redraws nothing.
     const int Painted = Nav(1)->PaintCount();
@@ -224,6 +233,7 @@ TEST_F(MainScreen, NavigationButtonsChangeLookOnlyWhenTheirStateChanges)
     EXPECT_EQ(frmTavlin->NavStates[4], 1);
     EXPECT_EQ(Nav(4)->Picture(), LogoRollBitmap->Image);
     Release(NavCentre(4));
+    CloseSideScreens(); // the credits
 
     // The bare screen picture returns everything to normal.
     Move(Bare());

@@ -5,6 +5,7 @@
 #include "platform/Resolver.h"
 #include "startup/GlobalsU.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -31,6 +32,10 @@ QByteArray TakeField(QByteArray& Rest)
     return Field;
 }
 
+// The video entry's numbers, in the order they are written.
+constexpr std::array<std::int32_t TVideoLayout::*, 5> VideoFields = {&TVideoLayout::PanelTop, &TVideoLayout::PanelLeft, &TVideoLayout::PanelHeight,
+                                                                     &TVideoLayout::PanelWidth, &TVideoLayout::ControlsTop};
+
 bool IsFlagSet(const QByteArray& Field)
 {
     return LowerAsciiLetters(Field) == "y";
@@ -41,40 +46,37 @@ QString DiscText(const QByteArray& Bytes)
     return QString::fromLatin1(Bytes);
 }
 
-void ApplyButtonEntry(QByteArray Rest, const TGroupButtonList& Buttons)
+void ApplyButtonEntry(const QByteArray& Value, const TGroupButtonList& Buttons)
 {
-    const auto Group = ConvertNumber(TakeField(Rest));
-    if (!Group || *Group < 1 || *Group > 10)
+    const TButtonEntry Entry = ParseButtonEntry(Value);
+    if (!Entry.Group || *Entry.Group < 1 || *Entry.Group > 10)
         return;
-    TGroupBtn* Button = Buttons[std::size_t(*Group)];
-    Button->Title = DiscText(TakeField(Rest));
-    const auto PictureSet = ConvertNumber(TakeField(Rest));
-    Button->IconFolder = IsFlagSet(TakeField(Rest));
-    Button->TemplatePicture = DiscText(TakeField(Rest));
-    Button->TemplateMask = DiscText(TakeField(Rest));
-    Button->SpareText = DiscText(TakeField(Rest));
-    Button->HasSampleware = IsFlagSet(Rest);
+    TGroupBtn* Button = Buttons[std::size_t(*Entry.Group)];
+    Button->Title = Entry.Title;
+    Button->IconFolder = Entry.IconFolder;
+    Button->TemplatePicture = Entry.TemplatePicture;
+    Button->TemplateMask = Entry.TemplateMask;
+    Button->SpareText = Entry.SpareText;
+    Button->HasSampleware = Entry.HasSampleware;
     // A picture number that is no number loads no faces; the rest stays.
-    if (PictureSet)
-        LoadGroupPictures(Button, *PictureSet);
+    if (Entry.PictureSet)
+        LoadGroupPictures(Button, *Entry.PictureSet);
 }
 
-void ApplyVideoEntry(QByteArray Rest)
+void ApplyVideoEntry(const QByteArray& Value)
 {
-    const auto Group = ConvertNumber(TakeField(Rest));
-    if (!Group || *Group < 1 || *Group > 10)
+    const TVideoEntry Entry = ParseVideoEntry(Value);
+    if (!Entry.Group || *Entry.Group < 1 || *Entry.Group > 10)
         return;
-    TVideoLayout& Layout = VideoLayouts[std::size_t(*Group)];
+    TVideoLayout& Layout = VideoLayouts[std::size_t(*Entry.Group)];
     Layout.HasClip = true;
     // Each number is stored as soon as it is read; a bad one ends the entry.
-    for (std::int32_t TVideoLayout::*Field : {&TVideoLayout::PanelTop, &TVideoLayout::PanelLeft, &TVideoLayout::PanelHeight,
-                                              &TVideoLayout::PanelWidth, &TVideoLayout::ControlsTop}) {
-        const auto Value = ConvertNumber(TakeField(Rest));
-        if (!Value)
-            return;
-        Layout.*Field = *Value;
+    for (int i = 0; i < Entry.NumbersRead; ++i) {
+        std::int32_t TVideoLayout::*Field = VideoFields[std::size_t(i)];
+        Layout.*Field = Entry.Layout.*Field;
     }
-    Layout.ClipFile = DiscText(Rest);
+    if (Entry.NumbersRead == int(VideoFields.size()))
+        Layout.ClipFile = Entry.Layout.ClipFile;
 }
 
 TDiscFileReader OpenDiscDescription()
@@ -84,19 +86,6 @@ TDiscFileReader OpenDiscDescription()
     } catch (const EFileError& Error) {
         throw EInOutError(Error.what());
     }
-}
-
-// Splits a line into key and value at its first "$"; false when there is none.
-bool SplitEntry(const QByteArray& Line, QByteArray& Key, QByteArray& Value)
-{
-    if (Line.isEmpty() || Line.startsWith('#'))
-        return false;
-    const qsizetype Dollar = Line.indexOf('$');
-    if (Dollar < 0)
-        return false;
-    Key = LowerAsciiLetters(Line.left(Dollar));
-    Value = Line.mid(Dollar + 1);
-    return true;
 }
 
 } // namespace
@@ -125,9 +114,65 @@ std::optional<QByteArray> TDiscFileReader::NextLine()
     if (AtEnd())
         return std::nullopt;
     QByteArray Line = ReadLine();
-    if (AtEnd())
+    if (AtEnd()) {
+        FUnread = Line;
         return std::nullopt; // the last line is never interpreted
+    }
     return Line;
+}
+
+bool SplitEntry(const QByteArray& Line, QByteArray& Key, QByteArray& Value)
+{
+    if (Line.isEmpty() || Line.startsWith('#'))
+        return false;
+    const qsizetype Dollar = Line.indexOf('$');
+    if (Dollar < 0)
+        return false;
+    Key = LowerAsciiLetters(Line.left(Dollar));
+    Value = Line.mid(Dollar + 1);
+    return true;
+}
+
+bool IsKnownKey(const QByteArray& LowerKey)
+{
+    return LowerKey == "discno" || LowerKey == "packno" || LowerKey == "button" || LowerKey == "sample" || LowerKey == "video";
+}
+
+TButtonEntry ParseButtonEntry(QByteArray Rest)
+{
+    TButtonEntry Entry;
+    Entry.Group = ConvertNumber(TakeField(Rest));
+    if (!Entry.Group || *Entry.Group < 1 || *Entry.Group > 10)
+        return Entry;
+    Entry.Title = DiscText(TakeField(Rest));
+    Entry.PictureSet = ConvertNumber(TakeField(Rest));
+    Entry.IconFolder = IsFlagSet(TakeField(Rest));
+    Entry.TemplatePicture = DiscText(TakeField(Rest));
+    Entry.TemplateMask = DiscText(TakeField(Rest));
+    Entry.SpareText = DiscText(TakeField(Rest));
+    Entry.HasSampleware = IsFlagSet(Rest);
+    return Entry;
+}
+
+TVideoEntry ParseVideoEntry(QByteArray Rest)
+{
+    TVideoEntry Entry;
+    Entry.Group = ConvertNumber(TakeField(Rest));
+    if (!Entry.Group || *Entry.Group < 1 || *Entry.Group > 10)
+        return Entry;
+    for (std::int32_t TVideoLayout::*Field : VideoFields) {
+        const QByteArray Text = TakeField(Rest);
+        const auto Value = ConvertNumber(Text);
+        if (!Value) {
+            Entry.BadNumber = Text;
+            return Entry;
+        }
+        Entry.Layout.*Field = *Value;
+        ++Entry.NumbersRead;
+    }
+    Entry.Layout.ClipFile = DiscText(Rest);
+    Entry.Layout.HasClip = true;
+    return Entry;
 }
 
 std::optional<std::int32_t> ConvertNumber(const QByteArray& Text)

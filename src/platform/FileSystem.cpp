@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +110,17 @@ QString HomeFolder()
     return WithSeparator(QDir::homePath());
 }
 
+QStringList ListMatchingFiles(const QString& Folder, const QString& Mask)
+{
+    QStringList Patterns;
+    for (const QString& Pattern : Mask.split(u';', Qt::SkipEmptyParts))
+        Patterns << Pattern.trimmed();
+    const QDir Dir(ResolvePath(Folder), QString(), QDir::NoSort, QDir::Files);
+    QStringList Names = Dir.entryList(Patterns, QDir::Files);
+    std::sort(Names.begin(), Names.end(), [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    return Names;
+}
+
 bool ForceDirectories(const QString& Path)
 {
     QDir().mkpath(Path);
@@ -164,6 +177,16 @@ QString RealPathOfMissing(const QString& Path)
 }
 
 } // namespace
+
+bool NameLeavesFolder(const QString& Name)
+{
+    if (Name.startsWith(u'/') || Name.startsWith(u'\\') || (Name.size() >= 2 && Name[1] == u':'))
+        return true;
+    for (const QString& Part : Name.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
+        if (Part == u"..")
+            return true;
+    return false;
+}
 
 bool LiesInside(const QString& Path, const QString& Folder)
 {

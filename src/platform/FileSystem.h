@@ -5,6 +5,7 @@
 // folder.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -14,6 +15,12 @@ QString SettingsFolder();
 // The user's home folder, ending in the separator: where the discs' fixed
 // paths on the system drive are put.
 QString HomeFolder();
+
+// The names (no folder) of the plain files in Folder (found without regard
+// to case) that match Mask, sorted without regard to case. Mask may hold
+// several patterns separated by ";"; patterns ignore case; hidden files and
+// folders are not listed.
+QStringList ListMatchingFiles(const QString& Folder, const QString& Mask);
 
 // Creates Path with every missing parent; true when it is a folder after.
 bool ForceDirectories(const QString& Path);
@@ -27,6 +34,11 @@ bool CopyFileNoReplace(const QString& Source, const QString& Dest, QString* Erro
 
 // Lets the owner write the file (files from a disc are read-only).
 void MakeOwnerWritable(const QString& Path);
+
+// Whether a name given to be joined to a folder would climb out of it or
+// name a place of its own: a ".." part (with either separator), a leading
+// separator or a drive ("C:").
+bool NameLeavesFolder(const QString& Name);
 
 // Whether Path, once "." and ".." are applied and symbolic links followed,
 // lies inside Folder (Folder itself is not inside).

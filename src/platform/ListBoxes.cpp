@@ -3,6 +3,7 @@
 #include "Handlers.h"
 
 #include "Errors.h"
+#include "FileSystem.h"
 #include "Resolver.h"
 
 #include <QDir>
@@ -103,14 +104,5 @@ void TFileListBox::SetDirectory(const QString& Directory)
 
 void TFileListBox::Update()
 {
-    FItems.clear();
-    if (FDirectory.isEmpty())
-        return;
-    QStringList Patterns;
-    for (const QString& Pattern : FMask.split(u';', Qt::SkipEmptyParts))
-        Patterns << Pattern.trimmed();
-    // Plain files only: no folders, no hidden files; patterns ignore case.
-    const QDir Dir(platform::ResolvePath(FDirectory), QString(), QDir::NoSort, QDir::Files);
-    FItems = Dir.entryList(Patterns, QDir::Files);
-    std::sort(FItems.begin(), FItems.end(), [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    FItems = FDirectory.isEmpty() ? QStringList() : platform::ListMatchingFiles(FDirectory, FMask);
 }

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QRegularExpression>
 
 TLauncher* Launcher = nullptr;
 
@@ -132,18 +131,6 @@ void TTemplateSearch::Run()
         frmTavlin->ShowTemplateList();
 }
 
-// A name from the disc description that climbs out of its folder or names a
-// place of its own ("/x", "C:\x").
-bool NameLeavesFolder(const QString& Name)
-{
-    if (Name.startsWith(u'/') || Name.startsWith(u'\\') || (Name.size() >= 2 && Name[1] == u':'))
-        return true;
-    for (const QString& Part : Name.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
-        if (Part == u"..")
-            return true;
-    return false;
-}
-
 } // namespace
 
 void OpenGroupTemplates(int Group)
@@ -154,7 +141,7 @@ void OpenGroupTemplates(int Group)
 void TLauncher::InstallSampleware(const QString& Folder)
 {
     // The installer is run, so it must be the disc's own.
-    if (NameLeavesFolder(SampleFile) || !platform::LiesInside(Folder + SampleFile, RootPath))
+    if (platform::NameLeavesFolder(SampleFile) || !platform::LiesInside(Folder + SampleFile, RootPath))
         throw EFileError(QStringLiteral("The sample software \"%1\" is not on the disc; it was not started.").arg(SampleFile).toStdString());
     Files->SetMask(SampleFile);
     Files->SetDirectory(Folder);

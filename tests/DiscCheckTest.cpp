@@ -2,9 +2,13 @@
 // and on copies the test damages, one fault each, every fault reported once
 // where it lies.
 
+#include "MenuTest.h"
 #include "TestSupport.h"
 
+#include "mainscreen/Main.h"
 #include "platform/Resolver.h"
+#include "screens/HelpFrm.h"
+#include "startup/GlobalsU.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -190,4 +194,70 @@ TEST(DiscCheck, ADiscThatCannotBeReadAtAllEndsWithTwo)
     EXPECT_EQ(Check({Empty.path()}).Exit, 2);
     EXPECT_EQ(Check({Empty.filePath(QStringLiteral("missing"))}).Exit, 2);
     EXPECT_EQ(Check({}).Exit, 2);
+}
+
+namespace {
+
+class ProofSheet : public TMenuTest {
+protected:
+    QTemporaryDir Out;
+    void SetUp() override { StartMenu(QStringLiteral(SAMPLE_DISC_DIR)); }
+    QImage Tile(const QString& Name) { return QImage(Out.filePath(QStringLiteral("tiles/") + Name)).convertToFormat(QImage::Format_RGB32); }
+    QImage Shown() { return GrabWidget(frmTavlin); }
+};
+
+} // namespace
+
+TEST_F(ProofSheet, HasALabelledTileForEveryScreenShowingWhatTheMenuShows)
+{
+    const TRun Run = Check({QStringLiteral("--proof"), Out.filePath(QStringLiteral("sheet.png")), QStringLiteral("--proof-dir"),
+                            Out.filePath(QStringLiteral("tiles")), QStringLiteral(SAMPLE_DISC_DIR)});
+    ASSERT_EQ(Run.Exit, 0) << qPrintable(Run.Out);
+
+    // One tile per screen a user can reach on the sample disc.
+    QStringList Expected{QStringLiteral("group-page")};
+    for (int g = 1; g <= 10; ++g) {
+        Expected << QStringLiteral("group-%1-rollover").arg(g) << QStringLiteral("card-%1").arg(g);
+        if (QList<int>{1, 2, 3, 7, 8}.contains(g))
+            Expected << QStringLiteral("card-%1-templates").arg(g);
+    }
+    Expected << "launcher-1" << "launcher-2" << "copy-1" << "copy-2" << "colour-notice-1" << "colour-notice-2" << "palette-notice" << "help"
+             << "contact" << "credits" << "clip-2" << "clip-5";
+    QStringList Files = QDir(Out.filePath(QStringLiteral("tiles"))).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(Files.size(), Expected.size()) << qPrintable(Files.join(u' '));
+    for (qsizetype i = 0; i < Files.size(); ++i)
+        EXPECT_EQ(Files[i], QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(Expected[i]));
+
+    // The sheet: every tile under a label, three a row.
+    const QImage Sheet(Out.filePath(QStringLiteral("sheet.png")));
+    ASSERT_FALSE(Sheet.isNull());
+    const QRgb Ground = Sheet.pixel(2, 2);
+    int Top = 16;
+    for (qsizetype i = 0; i < Files.size(); i += 3) {
+        int RowHeight = 0;
+        for (qsizetype c = 0; c < 3 && i + c < Files.size(); ++c) {
+            const QImage T = Tile(Files[i + c]);
+            const int Left = 16 + int(c) * (640 + 16);
+            bool Labelled = false;
+            for (int y = Top; y < Top + 24 && !Labelled; ++y)
+                for (int x = Left; x < Left + 200 && !Labelled; ++x)
+                    Labelled = Sheet.pixel(x, y) != Ground;
+            EXPECT_TRUE(Labelled) << qPrintable(Files[i + c]);
+            EXPECT_EQ(Sheet.copy(Left, Top + 24, T.width(), T.height()).convertToFormat(QImage::Format_RGB32), T) << qPrintable(Files[i + c]);
+            RowHeight = std::max(RowHeight, T.height());
+        }
+        Top += 24 + RowHeight + 16;
+    }
+
+    // Tiles against the real window in the same state.
+    EXPECT_EQ(Tile(QStringLiteral("01-group-page.png")), Shown());
+    Move(CentreOf(frmTavlin->GroupButton(1)));
+    EXPECT_EQ(Tile(QStringLiteral("02-group-1-rollover.png")), Shown());
+    Click(CentreOf(frmTavlin->GroupButton(1)));
+    Move({600, 460});
+    EXPECT_EQ(Tile(QStringLiteral("03-card-1.png")), Shown());
+    frmTavlin->ShowGroupPage();
+    ShowFormModeless<TfrmHelp>();
+    Settle();
+    EXPECT_EQ(Tile(QStringLiteral("34-help.png")), Shown());
 }

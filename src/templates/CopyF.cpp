@@ -32,12 +32,12 @@ QString DiscFolderName()
     return QStringLiteral("Disc") + Number;
 }
 
-QString DefaultTarget(const QString& Name)
+} // namespace
+
+QString DefaultTemplateTarget(const QString& Name)
 {
     return platform::HomeFolder() + QStringLiteral("Tavlin/") + DiscFolderName() + platform::PathDelim + Name;
 }
-
-} // namespace
 
 QString TemplateIniPath()
 {
@@ -61,7 +61,7 @@ void RememberTemplateFolder(const QString& Path)
 bool PrepareTemplate(const QString& Source, QString& Target)
 {
     const QString Name = FileNamePart(Source);
-    Target = DefaultTarget(Name);
+    Target = DefaultTemplateTarget(Name);
     if (!LookupTemplateFolder(Name, Target))
         return ShowCopyDialog(0, Source, Target);
     if (!platform::FileExists(Target))

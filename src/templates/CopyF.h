@@ -44,6 +44,9 @@ private:
 bool PrepareTemplate(const QString& Source, QString& Target);
 
 QString TemplateIniPath();
+// Where template Name is copied when the user has not chosen a place:
+// ~/Tavlin/Disc + the disc number + "/" + Name.
+QString DefaultTemplateTarget(const QString& Name);
 // The remembered folder of template Name joined to Name, in Target; false
 // (Target unchanged) when there is none.
 bool LookupTemplateFolder(const QString& Name, QString& Target);

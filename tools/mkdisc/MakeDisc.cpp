@@ -3,10 +3,12 @@
 // Each picture shows in large letters which file it is, so a screenshot
 // tells what was drawn.
 //
-//   mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip]
+//   mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip] [--files-times N]
 //
 // --long-clip adds LONG.AVI, a 320 x 240 clip of five seconds for the clip
 // benchmark (Cinepak is slow to encode, so only the bundled disc has it).
+// --files-times N makes a disc of N times as many files (for the disc
+// checker's benchmark).
 //
 // Names are written in the mixed and upper case of real discs.
 
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 using namespace discwriters;
@@ -327,6 +330,26 @@ void WriteDiscDescription(const QString& DiscNumber, const QString& PackNumber, 
     Write("TAVLIN.CFG", L.join("\r\n").toLatin1());
 }
 
+// Every file N times: copies named NAME_2.EXT to NAME_N.EXT beside it, as
+// hard links, so a large disc costs no space. They match the template masks
+// (longer template lists) and are otherwise nothing the menu reads.
+void MultiplyFiles(int Times)
+{
+    std::vector<std::filesystem::path> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(Root.toStdString())))
+        if (Entry.is_regular_file())
+            Files.push_back(Entry.path());
+    for (const auto& File : Files)
+        for (int k = 2; k <= Times; ++k) {
+            std::filesystem::path Copy = File;
+            Copy.replace_filename(File.stem().string() + "_" + std::to_string(k) + File.extension().string());
+            std::error_code Error;
+            std::filesystem::create_hard_link(File, Copy, Error);
+            if (Error)
+                ++Failures;
+        }
+}
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -335,15 +358,18 @@ int main(int Argc, char** Argv)
     QGuiApplication App(Argc, Argv);
     const QStringList Args = App.arguments();
     if (Args.size() < 2) {
-        std::fprintf(stderr, "usage: mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip]\n");
+        std::fprintf(stderr, "usage: mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip] [--files-times N]\n");
         return 2;
     }
     Root = Args[1];
     std::set<int> Without;
     bool LongClip = false;
+    int Times = 1;
     for (qsizetype i = 2; i < Args.size(); ++i) {
         if (Args[i] == u"--without-button" && i + 1 < Args.size())
             Without.insert(Args[++i].toInt());
+        else if (Args[i] == u"--files-times" && i + 1 < Args.size())
+            Times = std::max(1, Args[++i].toInt());
         else if (Args[i] == u"--long-clip")
             LongClip = true;
     }
@@ -359,5 +385,6 @@ int main(int Argc, char** Argv)
     WriteSounds();
     WriteClips(PackNumber, LongClip);
     WriteInstaller();
+    MultiplyFiles(Times);
     return Failures == 0 ? 0 : 1;
 }

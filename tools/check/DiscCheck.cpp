@@ -189,6 +189,9 @@ void TDiscCheck::CheckButtonEntry(const QByteArray& Value, int Number)
              QStringLiteral("group %1 has a \"button\" entry already (line %2): this one counts").arg(*Entry.Group).arg(Group.ButtonLine));
     if (!Entry.PictureSet)
         Note(FDescription, Number, TSeverity::Error, QStringLiteral("the picture number is not a number: group %1's button has no faces").arg(*Entry.Group));
+    if (platform::NameLeavesFolder(Entry.TemplatePicture) || platform::NameLeavesFolder(Entry.TemplateMask))
+        Note(FDescription, Number, TSeverity::Error,
+             QStringLiteral("group %1's template picture or mask leads outside its folder").arg(*Entry.Group));
     if (Value.count('|') < 7)
         Note(FDescription, Number, TSeverity::Warning,
              QStringLiteral("%1 fields where 8 are expected: the fields that are missing read as empty").arg(Value.count('|') + 1));
@@ -314,6 +317,8 @@ void TDiscCheck::CheckGroupFolder(int Number, const QString& Folder, const QStri
     CheckPicture(Folder + QStringLiteral("B%1R.BMP").arg(Number), {}, TSeverity::Warning, QStringLiteral("group %1 shows no picture when pointed at").arg(Number));
     if (B.HasSampleware || B.TemplatePicture.isEmpty())
         return;
+    if (platform::NameLeavesFolder(B.TemplatePicture) || platform::NameLeavesFolder(B.TemplateMask))
+        return; // said once, with the entry
     // The template page: its picture goes by its extension.
     if (const QString Picture = Find(Folder + B.TemplatePicture, TSeverity::Error, QStringLiteral("group %1's template page cannot open").arg(Number));
         !Picture.isEmpty()) {
@@ -327,7 +332,7 @@ void TDiscCheck::CheckGroupFolder(int Number, const QString& Folder, const QStri
         return;
     const QStringList Own = platform::ListMatchingFiles(FRoot + Folder, B.TemplateMask);
     if (Own.isEmpty())
-        Note(Folder, Group.ButtonLine ? 0 : 0, TSeverity::Error,
+        Note(Folder, 0, TSeverity::Error,
              QStringLiteral("no file matches group %1's template mask %2: its template list is empty").arg(Number).arg(Quoted(B.TemplateMask)));
     const QString Works = WorksCounterpartOf(B.TemplateMask);
     if (Works.isEmpty())

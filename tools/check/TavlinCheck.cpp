@@ -74,6 +74,9 @@ int main(int Argc, char** Argv)
     // screens rendered offscreen, and the audio output stays closed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "tavlin-check-silent");
+    // The screen's real depth: a pretended low one would stop the proof
+    // sheet at the colour notice, which waits for a user.
+    qunsetenv("TAVLIN_TEST_COLOUR_DEPTH");
     TApplication App(Argc, Argv);
     QStringList Args = App.arguments().mid(1);
     const bool Json = Args.removeAll(QStringLiteral("--json")) > 0;

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
   libglib2.0-dev libgtest-dev libsdl2-dev libsndfile1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libarchive-dev libarchive-tools xorriso
   shared-mime-info hicolor-icon-theme
   fonts-liberation xvfb xauth xdotool x11-utils openbox imagemagick
 )

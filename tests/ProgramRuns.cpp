@@ -22,13 +22,14 @@ QProcessEnvironment TSandbox::Environment(const QString& Log) const
     Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
     Env.insert(QStringLiteral("HOME"), FHome.path());
     Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.path() + QStringLiteral("/.config"));
+    Env.insert(QStringLiteral("XDG_CACHE_HOME"), FHome.path() + QStringLiteral("/.cache"));
     Env.insert(QStringLiteral("TAVLIN_EVENT_LOG"), Log);
     Env.remove(QStringLiteral("TAVLIN_DIALOG_ANSWERS"));
     Env.remove(QStringLiteral("TAVLIN_TEST_COLOUR_DEPTH"));
     return Env;
 }
 
-TCopy::TCopy(const TSandbox& Sandbox, const QString& Name, const QString& Folder, const QStringList& Settings)
+TCopy::TCopy(const TSandbox& Sandbox, const QString& Name, const QString& Folder, const QStringList& Settings, const QStringList& Arguments)
     : FLog(Sandbox.LogPath(Name))
 {
     QProcessEnvironment Env = Sandbox.Environment(FLog);
@@ -43,7 +44,7 @@ TCopy::TCopy(const TSandbox& Sandbox, const QString& Name, const QString& Folder
     FProcess.setProcessEnvironment(Env);
     FProcess.setWorkingDirectory(Folder);
     FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(TavlinPath(), {});
+    FProcess.start(TavlinPath(), Arguments);
     EXPECT_TRUE(FProcess.waitForStarted());
 }
 

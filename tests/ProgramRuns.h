@@ -25,6 +25,7 @@ public:
     QProcessEnvironment Environment(const QString& Log) const;
     QString LogPath(const QString& Name) const { return FHome.filePath(Name + QStringLiteral(".log")); }
     QString RuntimeFolder() const { return FRuntime.path(); }
+    QString Home() const { return FHome.path(); }
 
 private:
     QTemporaryDir FRuntime, FHome;
@@ -33,7 +34,7 @@ private:
 // One running copy of the program, started in Folder.
 class TCopy {
 public:
-    TCopy(const TSandbox& Sandbox, const QString& Name, const QString& Folder, const QStringList& Settings = {});
+    TCopy(const TSandbox& Sandbox, const QString& Name, const QString& Folder, const QStringList& Settings = {}, const QStringList& Arguments = {});
     ~TCopy();
     QStringList Events() const;
     bool WaitForEvent(const QString& Event, int Milliseconds = 15000);

@@ -123,19 +123,27 @@ void QueueAnswers(const QStringList& Captions)
 
 void AnswerDialog(QWidget* Dialog)
 {
-    QString Caption;
     {
         TState& S = State();
         std::lock_guard Guard(S.Lock);
         if (S.Answers.empty())
             return;
-        Caption = S.Answers.front();
-        S.Answers.pop_front();
     }
-    // Pressed from the dialog's own loop, once it is on screen.
-    QTimer::singleShot(50, Dialog, [Target = QPointer<QWidget>(Dialog), Caption] {
-        if (Target)
-            Press(Target, Caption);
+    // Pressed from the dialog's own loop, once it is on screen; an answer is
+    // taken only then, so a dialog gone by that time leaves it to the next.
+    QTimer::singleShot(50, Dialog, [Target = QPointer<QWidget>(Dialog)] {
+        if (!Target || !Target->isVisible())
+            return;
+        QString Caption;
+        {
+            TState& S = State();
+            std::lock_guard Guard(S.Lock);
+            if (S.Answers.empty())
+                return;
+            Caption = S.Answers.front();
+            S.Answers.pop_front();
+        }
+        Press(Target, Caption);
     });
 }
 

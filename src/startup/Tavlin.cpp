@@ -1,16 +1,23 @@
-// The program's entry: one copy at a time, the disc description must be in
-// the current folder, then the two permanent forms and the message loop.
+// The program's entry: the command line (a disc folder may be named), one
+// copy at a time, the disc description must be in the current folder, then
+// the two permanent forms and the message loop.
 
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/DiscImages.h"
+#include "platform/Errors.h"
 #include "platform/Resolver.h"
 #include "platform/SessionBus.h"
 #include "platform/Signals.h"
 #include "platform/SingleInstance.h"
+#include "startup/CommandLine.h"
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
 
+#include <QDir>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -50,12 +57,32 @@ bool CreatePermanentForms()
     }
 }
 
-int RunProgram(int Argc, char** Argv)
+// An image named on the command line: unpacked (once) and run from its
+// folder. False when the program is to end: the user cancelled, or the image
+// could not be read (which has been said).
+bool EnterDiscImage(const QString& Image, int& Code)
+{
+    try {
+        const QString Folder = platform::UnpackedDiscImage(Image);
+        if (Folder.isEmpty())
+            return false;
+        QDir::setCurrent(Folder);
+        return true;
+    } catch (const EFileError& Error) {
+        platform::MessageDlg(QString::fromUtf8(Error.what()), QStringLiteral("Error"), platform::TMsgDlgType::mtError);
+        Code = 1;
+        return false;
+    }
+}
+
+int RunProgram(int Argc, char** Argv, const TCommandLine& Line)
 {
     TApplication App(Argc, Argv);
     // An end request from outside ends the program as closing its window does.
     platform::TEndSignals EndSignals;
     QObject::connect(&EndSignals, &platform::TEndSignals::EndRequest, &App, [] { Application->Terminate(); });
+    if (int Code = 0; Line.IsImage && !EnterDiscImage(Line.Disc, Code))
+        return Code;
     CreateSharedBackgrounds();
     platform::TStartupLock StartupLock(QStringLiteral("SingleInstanceProgramHMutex"));
     CheckSingleInstance(StartupLock);
@@ -85,8 +112,18 @@ int RunProgram(int Argc, char** Argv)
 
 int main(int Argc, char** Argv)
 {
+    const TCommandLine Line = ReadCommandLine(Argc, Argv);
+    switch (Line.Action) {
+    case TCommandLine::ShowHelp: std::fputs(qPrintable(UsageText()), stdout); return 0;
+    case TCommandLine::ShowVersion: std::printf("tavlin %s\n", TAVLIN_VERSION); return 0;
+    case TCommandLine::Refuse: std::fprintf(stderr, "%s\n", qPrintable(Line.Problem)); return 2;
+    case TCommandLine::Run: break;
+    }
+    // A disc named on the command line is run as if started from its root.
+    if (!Line.Disc.isEmpty() && !Line.IsImage)
+        QDir::setCurrent(Line.Disc);
     platform::KeepSessionBusFromBeingLaunched();
-    const int Code = RunProgram(Argc, Argv);
+    const int Code = RunProgram(Argc, Argv, Line);
     platform::TEndSignals::EndAsSignalled();
     return Code;
 }

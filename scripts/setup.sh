@@ -10,6 +10,7 @@ PACKAGES=(
   libglib2.0-dev libgtest-dev libsdl2-dev libsndfile1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libarchive-dev libarchive-tools xorriso
+  dpkg-dev lintian desktop-file-utils
   shared-mime-info hicolor-icon-theme
   fonts-liberation xvfb xauth xdotool x11-utils openbox imagemagick
 )

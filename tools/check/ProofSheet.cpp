@@ -19,7 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QTest>
+#include <QWindow>
 
 #include <functional>
 
@@ -65,9 +65,14 @@ public:
     }
 };
 
-void MoveTo(QPoint P)
+// The pointer over group button Group, or over the bare screen picture
+// (null): what the menu's own handlers do for such a move.
+void PointAt(TGroupBtn* Group)
 {
-    QTest::mouseMove(frmTavlin->windowHandle(), P);
+    if (Group)
+        frmTavlin->GroupBtnMouseMove(Group, {}, 0, 0);
+    else
+        frmTavlin->BackGroundMouseMove(frmTavlin->imgBackGrnd, {}, 0, 0);
     Settle();
 }
 
@@ -97,9 +102,8 @@ void RenderMainScreen(TRenderer& R)
         TGroupBtn* Group = frmTavlin->GroupButton(g);
         if (Group->Title.isEmpty() && Group->Pictures[0].isNull())
             continue; // no "button" entry
-        const QPoint Centre = Group->mapTo(frmTavlin, Group->rect().center());
         R.Add(QStringLiteral("Group %1 pointed at: %2").arg(g).arg(Group->Title), QStringLiteral("group-%1-rollover").arg(g), [&] {
-            MoveTo(Centre);
+            PointAt(Group);
             return Grab(frmTavlin);
         });
         R.Add(QStringLiteral("Card %1: information").arg(g), QStringLiteral("card-%1").arg(g), [&] {
@@ -107,7 +111,7 @@ void RenderMainScreen(TRenderer& R)
             // The card as it opens, without the clip playing over it: the
             // clips have tiles of their own.
             frmTavlin->StopVideoClick(nullptr);
-            MoveTo({600, 460});
+            PointAt(nullptr);
             return Grab(frmTavlin);
         });
         if (HasTemplates(Group) && frmTavlin->pnlCards->isVisible())
@@ -120,7 +124,7 @@ void RenderMainScreen(TRenderer& R)
                 return Grab(frmTavlin);
             });
         frmTavlin->ShowGroupPage();
-        MoveTo({600, 460});
+        PointAt(nullptr);
     }
 }
 
@@ -216,8 +220,13 @@ std::vector<TProofTile> RenderProofTiles()
     Application->CreateForm(Launcher);
     frmTavlin->ButtonLoadThread->WaitFor();
     frmTavlin->show();
-    if (!QTest::qWaitForWindowExposed(frmTavlin))
-        throw std::runtime_error("the main window could not be shown");
+    QElapsedTimer Waited;
+    Waited.start();
+    while (!(frmTavlin->windowHandle() && frmTavlin->windowHandle()->isExposed())) {
+        if (Waited.hasExpired(10000))
+            throw std::runtime_error("the main window could not be shown");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     frmTavlin->tmrStartupTimer(nullptr);
     TRenderer R;
     RenderMainScreen(R);

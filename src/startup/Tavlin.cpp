@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/DiscImages.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Scaling.h"
 #include "platform/Resolver.h"
 #include "platform/SessionBus.h"
 #include "platform/Signals.h"
@@ -123,6 +125,7 @@ int main(int Argc, char** Argv)
     if (!Line.Disc.isEmpty() && !Line.IsImage)
         QDir::setCurrent(Line.Disc);
     platform::KeepSessionBusFromBeingLaunched();
+    platform::ChooseWindowScale(Argc, Argv, Line.Scale, platform::SettingsFolder() + QStringLiteral("tavlin.conf"));
     const int Code = RunProgram(Argc, Argv, Line);
     platform::TEndSignals::EndAsSignalled();
     return Code;

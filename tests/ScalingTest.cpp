@@ -10,6 +10,7 @@
 #include "platform/Resolver.h"
 #include "platform/Scaling.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,14 +80,24 @@ TEST(Scaling, OnALargeScreenTheWindowIsTwiceAsLargeAndAnswersWhereItIsShown)
     EXPECT_TRUE(Menu.WaitForEvent(QStringLiteral("show frmHelp")));
 }
 
-TEST(Scaling, ScaleOneKeepsTheWindowAtItsOwnSize)
+TEST(Scaling, ScaleOneFromTheCommandLineOrTheSettingsKeepsTheWindowAtItsOwnSize)
 {
     TXServer X({1920, 1080});
     ASSERT_TRUE(X.Ready());
-    TSandbox Sandbox;
-    TCopy Menu(Sandbox, QStringLiteral("unscaled"), SampleDiscDir(), X.Settings(), {QStringLiteral("--scale"), QStringLiteral("1")});
-    ASSERT_TRUE(Menu.WaitForEvent(QStringLiteral("enabled frmTavlin")));
-    const QString Window = X.MainWindow();
-    ASSERT_FALSE(Window.isEmpty());
-    EXPECT_EQ(X.ClientGeometry(Window).size(), QSize(640, 480));
+    for (bool FromSettings : {false, true}) {
+        SCOPED_TRACE(FromSettings ? "settings" : "command line");
+        TSandbox Sandbox;
+        if (FromSettings) {
+            QDir().mkpath(Sandbox.Home() + QStringLiteral("/.config/tavlin"));
+            WriteBytes(Sandbox.Home() + QStringLiteral("/.config/tavlin/tavlin.conf"), "[Display]\nscale=1\n");
+        }
+        const QStringList Args = FromSettings ? QStringList() : QStringList{QStringLiteral("--scale"), QStringLiteral("1")};
+        TCopy Menu(Sandbox, QStringLiteral("unscaled"), SampleDiscDir(), X.Settings(), Args);
+        ASSERT_TRUE(Menu.WaitForEvent(QStringLiteral("enabled frmTavlin")));
+        const QString Window = X.MainWindow();
+        ASSERT_FALSE(Window.isEmpty());
+        EXPECT_EQ(X.ClientGeometry(Window).size(), QSize(640, 480));
+        Menu.Process().terminate();
+        ASSERT_TRUE(Menu.Process().waitForFinished(10000));
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSize>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 
@@ -23,30 +25,29 @@ int ScaleFromSettings(const QString& Settings)
     return Ok && Value >= 1 && Value <= 8 ? Value : 0;
 }
 
-// The primary screen's free area, from a probe of the display that is gone
-// before the program's own application object is made.
-int ScaleFromScreen(int Argc, char** Argv)
-{
-    QGuiApplication Probe(Argc, Argv);
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    if (!Screen)
-        return 1;
-    const QSize Free = Screen->availableSize();
-    return WholeScaleFor(Free.width(), Free.height(), 640, 480);
-}
-
 } // namespace
 
-int ChooseWindowScale(int Argc, char** Argv, int Requested, const QString& Settings)
+bool ChooseWindowScale(int Requested, const QString& Settings)
 {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        return 1;
-    int Factor = Requested > 0 ? Requested : ScaleFromSettings(Settings);
-    if (Factor == 0)
-        Factor = ScaleFromScreen(Argc, Argv);
+        return true;
+    const int Factor = Requested > 0 ? Requested : ScaleFromSettings(Settings);
     if (Factor > 1)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(Factor));
-    return Factor;
+    return Factor > 0;
+}
+
+void ScaleToScreen()
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    if (!Screen)
+        return;
+    const QSize Free = Screen->availableSize();
+    const int Factor = WholeScaleFor(Free.width(), Free.height(), 640, 480);
+    // The toolkit's own global factor, as its QT_SCALE_FACTOR sets it, set
+    // here because the screen is known only now; no window exists yet.
+    if (Factor > 1)
+        QHighDpiScaling::setGlobalFactor(Factor);
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 // The window on large screens: shown at the largest whole multiple of its
 // size that the screen holds, pictures scaled by repeating pixels, text
 // drawn at the scaled size, pointer positions mapped back by the toolkit.
-// The factor must be known before the application object exists.
 
 #include <QString>
 
@@ -13,12 +12,16 @@ namespace platform {
 // multiple that fits, at least 1.
 int WholeScaleFor(int Width, int Height, int WindowWidth, int WindowHeight);
 
-// Sets the toolkit's scale before the application object is made:
-// Requested when above 0, else the settings' "scale" (Settings names the
-// settings file), else the largest whole multiple of 640 x 480 the primary
-// screen holds (found with a short-lived probe of the display). A scale the
-// user set for the toolkit itself (QT_SCALE_FACTOR) is left alone. Returns
-// the factor in use.
-int ChooseWindowScale(int Argc, char** Argv, int Requested, const QString& Settings);
+// Before the application object is made: a scale the user chose, Requested
+// when above 0, else the settings' "scale" (Settings names the settings
+// file), is set for the toolkit. True when the scale is decided so (or by
+// the toolkit's own QT_SCALE_FACTOR, which is left alone); false when it is
+// to follow the screen (ScaleToScreen, once the application exists).
+bool ChooseWindowScale(int Requested, const QString& Settings);
+
+// Once the application object exists and before any window does: the
+// largest whole multiple of 640 x 480 that the primary screen's free area
+// holds.
+void ScaleToScreen();
 
 } // namespace platform

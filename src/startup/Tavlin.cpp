@@ -77,9 +77,11 @@ bool EnterDiscImage(const QString& Image, int& Code)
     }
 }
 
-int RunProgram(int Argc, char** Argv, const TCommandLine& Line)
+int RunProgram(int Argc, char** Argv, const TCommandLine& Line, bool ScaleChosen)
 {
     TApplication App(Argc, Argv);
+    if (!ScaleChosen)
+        platform::ScaleToScreen();
     // An end request from outside ends the program as closing its window does.
     platform::TEndSignals EndSignals;
     QObject::connect(&EndSignals, &platform::TEndSignals::EndRequest, &App, [] { Application->Terminate(); });
@@ -125,8 +127,8 @@ int main(int Argc, char** Argv)
     if (!Line.Disc.isEmpty() && !Line.IsImage)
         QDir::setCurrent(Line.Disc);
     platform::KeepSessionBusFromBeingLaunched();
-    platform::ChooseWindowScale(Argc, Argv, Line.Scale, platform::SettingsFolder() + QStringLiteral("tavlin.conf"));
-    const int Code = RunProgram(Argc, Argv, Line);
+    const bool ScaleChosen = platform::ChooseWindowScale(Line.Scale, platform::SettingsFolder() + QStringLiteral("tavlin.conf"));
+    const int Code = RunProgram(Argc, Argv, Line, ScaleChosen);
     platform::TEndSignals::EndAsSignalled();
     return Code;
 }

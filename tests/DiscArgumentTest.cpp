@@ -98,8 +98,8 @@ TEST(DiscImage, IsUnpackedOnceAndReused)
 {
     TSandbox Sandbox;
     QTemporaryDir Work;
-    const QString Image = Work.filePath(QStringLiteral("TAVLIN12.ISO"));
-    ASSERT_TRUE(MakeImage(SampleDiscDir(), Image));
+    // The generator's image of the sample disc.
+    const QString Image = QStringLiteral(SAMPLE_IMAGE_PATH);
     {
         TCopy First(Sandbox, QStringLiteral("first"), Work.path(), {}, {Image});
         ASSERT_TRUE(First.WaitForEvent(QStringLiteral("enabled frmTavlin"), 60000));
@@ -123,7 +123,7 @@ TEST(DiscImage, ADamagedOrCancelledUnpackingLeavesNothingBehind)
     TSandbox Sandbox;
     QTemporaryDir Work;
     const QString Image = Work.filePath(QStringLiteral("CUT.ISO"));
-    ASSERT_TRUE(MakeImage(SampleDiscDir(), Image));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SAMPLE_IMAGE_PATH), Image));
     // Cut short: the files at the end are gone.
     QFile Cut(Image);
     ASSERT_TRUE(Cut.resize(Cut.size() / 2));

@@ -3,12 +3,14 @@
 // Each picture shows in large letters which file it is, so a screenshot
 // tells what was drawn.
 //
-//   mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip] [--files-times N]
+//   mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip] [--files-times N] [--iso IMAGE]
 //
 // --long-clip adds LONG.AVI, a 320 x 240 clip of five seconds for the clip
 // benchmark (Cinepak is slow to encode, so only the bundled disc has it).
 // --files-times N makes a disc of N times as many files (for the disc
-// checker's benchmark).
+// checker's benchmark). --iso IMAGE also writes the disc as an ISO 9660
+// image as pressed discs have them (upper-case names with ";1" versions, no
+// Rock Ridge or Joliet), with xorriso.
 //
 // Names are written in the mixed and upper case of real discs.
 
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 
 #include <cmath>
 #include <cstdio>
@@ -350,6 +353,19 @@ void MultiplyFiles(int Times)
         }
 }
 
+bool WriteImage(const QString& Image)
+{
+    QFile::remove(Image);
+    QProcess Xorriso;
+    Xorriso.start(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"), QStringLiteral("--norock"),
+                                              QStringLiteral("-l"), QStringLiteral("-V"), QStringLiteral("TAVLIN12"), QStringLiteral("-o"), Image, Root});
+    if (!Xorriso.waitForFinished(300000) || Xorriso.exitCode() != 0) {
+        std::fprintf(stderr, "mkdisc: xorriso could not write %s: %s\n", qPrintable(Image), Xorriso.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -358,16 +374,19 @@ int main(int Argc, char** Argv)
     QGuiApplication App(Argc, Argv);
     const QStringList Args = App.arguments();
     if (Args.size() < 2) {
-        std::fprintf(stderr, "usage: mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip] [--files-times N]\n");
+        std::fprintf(stderr, "usage: mkdisc OUTPUT-FOLDER [--without-button N]... [--long-clip] [--files-times N] [--iso IMAGE]\n");
         return 2;
     }
     Root = Args[1];
     std::set<int> Without;
     bool LongClip = false;
     int Times = 1;
+    QString Image;
     for (qsizetype i = 2; i < Args.size(); ++i) {
         if (Args[i] == u"--without-button" && i + 1 < Args.size())
             Without.insert(Args[++i].toInt());
+        else if (Args[i] == u"--iso" && i + 1 < Args.size())
+            Image = Args[++i];
         else if (Args[i] == u"--files-times" && i + 1 < Args.size())
             Times = std::max(1, Args[++i].toInt());
         else if (Args[i] == u"--long-clip")
@@ -386,5 +405,7 @@ int main(int Argc, char** Argv)
     WriteClips(PackNumber, LongClip);
     WriteInstaller();
     MultiplyFiles(Times);
+    if (!Image.isEmpty() && !WriteImage(Image))
+        ++Failures;
     return Failures == 0 ? 0 : 1;
 }

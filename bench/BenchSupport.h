@@ -1,7 +1,17 @@
 #pragma once
 // Small helpers the benchmarks share.
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/resource.h>
+
+// The middle value (the upper one of the two middle ones).
+inline double Median(std::vector<double> V)
+{
+    std::sort(V.begin(), V.end());
+    return V.empty() ? 0 : V[V.size() / 2];
+}
 
 // Processor time this process has used so far, user and system, in seconds.
 inline double CpuSeconds()

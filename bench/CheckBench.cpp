@@ -5,6 +5,8 @@
 //
 // Usage: check_bench [runs]   (default 5)
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -17,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
 
 // Milliseconds one run of the program took; negative when it failed.
 double Run(const QString& Program, const QStringList& Args)

@@ -10,6 +10,8 @@
 
 #include "platform/DiscImages.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
 
 // Milliseconds a program took to end; negative when it failed.
 double Timed(const QString& Program, const QStringList& Args, const QProcessEnvironment& Env = QProcessEnvironment::systemEnvironment(),

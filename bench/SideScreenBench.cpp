@@ -20,6 +20,8 @@
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
 
+#include "BenchSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,12 +33,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
 
 double ResidentMiB()
 {

@@ -17,6 +17,8 @@
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
 
+#include "BenchSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,12 +30,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> V)
-{
-    std::sort(V.begin(), V.end());
-    return V[V.size() / 2];
-}
 
 void Write(const QString& Path, const QByteArray& Data)
 {

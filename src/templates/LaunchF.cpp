@@ -43,18 +43,6 @@ private:
     QString ProgramName() const { return QFileInfo(ProgramPath).fileName(); }
 };
 
-// Works' own file types, which the Works versions of a group's templates
-// carry; a mask without one lists nothing new.
-QString WorksCounterpart(const QString& Mask)
-{
-    static const std::pair<const char*, const char*> Table[] = {
-        {"*.Doc", "*.Wps"}, {"*.Xls", "*.Wks"}, {"*.Mdb", "*.Wdb"}, {"*.wdb", "*.Wdb"}};
-    for (const auto& [Own, Works] : Table)
-        if (Mask.compare(QLatin1String(Own), Qt::CaseInsensitive) == 0)
-            return QLatin1String(Works);
-    return {};
-}
-
 bool SameName(const QString& A, const char* B)
 {
     return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
@@ -132,6 +120,18 @@ void TTemplateSearch::Run()
 }
 
 } // namespace
+
+// Works' own file types, which the Works versions of a group's templates
+// carry; a mask without one lists nothing new.
+QString WorksCounterpart(const QString& Mask)
+{
+    static const std::pair<const char*, const char*> Table[] = {
+        {"*.Doc", "*.Wps"}, {"*.Xls", "*.Wks"}, {"*.Mdb", "*.Wdb"}, {"*.wdb", "*.Wdb"}};
+    for (const auto& [Own, Works] : Table)
+        if (Mask.compare(QLatin1String(Own), Qt::CaseInsensitive) == 0)
+            return QLatin1String(Works);
+    return {};
+}
 
 void OpenGroupTemplates(int Group)
 {

@@ -25,6 +25,10 @@ protected:
 
 extern TLauncher* Launcher;
 
+// The Works file type that stands for a template mask ("*.Doc": "*.Wps");
+// empty for a mask without one.
+QString WorksCounterpart(const QString& Mask);
+
 // Finds the program for group Group's templates and shows them in the card
 // view, or shows the launcher dialog when the program they were made for is
 // missing.

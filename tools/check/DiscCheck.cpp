@@ -8,6 +8,7 @@
 #include "platform/Media.h"
 #include "platform/Resolver.h"
 #include "startup/GlobalsU.h"
+#include "templates/LaunchF.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -52,16 +53,6 @@ const TScreenPicture ScreenPictures[] = {
 
 const char* const Sounds[] = {"Intro.WAV", "Click.WAV", "Quit1.Wav", "Quit2.Wav", "Quit3.Wav",
                               "Help.Wav",  "Credits.Wav", "Templ.Wav", "Install.Wav", "Error.Wav"};
-
-QString WorksCounterpartOf(const QString& Mask)
-{
-    static const std::pair<const char*, const char*> Table[] = {
-        {"*.Doc", "*.Wps"}, {"*.Xls", "*.Wks"}, {"*.Mdb", "*.Wdb"}, {"*.wdb", "*.Wdb"}};
-    for (const auto& [Own, Works] : Table)
-        if (Mask.compare(QLatin1String(Own), Qt::CaseInsensitive) == 0)
-            return QLatin1String(Works);
-    return {};
-}
 
 } // namespace
 
@@ -334,7 +325,7 @@ void TDiscCheck::CheckGroupFolder(int Number, const QString& Folder, const QStri
     if (Own.isEmpty())
         Note(Folder, 0, TSeverity::Error,
              QStringLiteral("no file matches group %1's template mask %2: its template list is empty").arg(Number).arg(Quoted(B.TemplateMask)));
-    const QString Works = WorksCounterpartOf(B.TemplateMask);
+    const QString Works = WorksCounterpart(B.TemplateMask);
     if (Works.isEmpty())
         return;
     const QStringList WorksFiles = platform::ListMatchingFiles(FRoot + Folder, Works);

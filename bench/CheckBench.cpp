@@ -34,7 +34,7 @@ double Run(const QString& Program, const QStringList& Args)
     return double(Clock.nsecsElapsed()) / 1e6;
 }
 
-double Median(int Runs, const QString& Program, const QStringList& Args)
+double MedianOfRuns(int Runs, const QString& Program, const QStringList& Args)
 {
     std::vector<double> Times;
     for (int i = 0; i < Runs; ++i)
@@ -63,8 +63,8 @@ int main(int Argc, char** Argv)
     const QString Check = QStringLiteral(CHECK_PATH);
     const QString Sheet = Work.filePath(QStringLiteral("sheet.png"));
     for (const QString& Disc : {QStringLiteral(SAMPLE_DISC_DIR), Large}) {
-        const double Checked = Median(Runs, Check, {Disc});
-        const double Proofed = Median(Runs, Check, {QStringLiteral("--proof"), Sheet, Disc});
+        const double Checked = MedianOfRuns(Runs, Check, {Disc});
+        const double Proofed = MedianOfRuns(Runs, Check, {QStringLiteral("--proof"), Sheet, Disc});
         std::printf("%s (%d files): check %.0f ms, check and proof sheet %.0f ms (medians of %d runs)\n",
                     Disc == Large ? "ten times the files" : "sample disc", Files(Disc), Checked, Proofed, Runs);
     }

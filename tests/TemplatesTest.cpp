@@ -566,8 +566,12 @@ TEST_F(Templates, TheInstallerRunsInItsOwnFolderWithItsSound)
     OpenCard(4);
     ClickLauncher();
     const QString Folder = platform::ResolvePath(RootPath + QStringLiteral("Files/Sample"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FileBytes(TDesktop::Get().SampleRecord()).contains("ran in " + Folder.toUtf8()); }, 10000))
-        << FileBytes(TDesktop::Get().SampleRecord()).constData();
+    // The record appears once the installer has run; until then there is none.
+    auto Record = [] {
+        QFile File(TDesktop::Get().SampleRecord());
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Record().contains("ran in " + Folder.toUtf8()); }, 10000)) << Record().constData();
     EXPECT_EQ(Count(QStringLiteral("sound Install.Wav")), 1);
     EXPECT_TRUE(OnInformationPage());
 }

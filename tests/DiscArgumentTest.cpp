@@ -6,11 +6,13 @@
 #include "ProgramRuns.h"
 #include "TestSupport.h"
 
+#include "platform/DiscImages.h"
 #include "platform/Resolver.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,9 @@ TEST(DiscImage, IsUnpackedOnceAndReused)
     QTemporaryDir Work;
     // The generator's image of the sample disc.
     const QString Image = QStringLiteral(SAMPLE_IMAGE_PATH);
+    // What an unpacking killed long ago left: not taken for the disc, and cleared.
+    const QString Abandoned = Sandbox.Home() + QStringLiteral("/.cache/tavlin/") + platform::DiscImageKey(Image) + QStringLiteral(".partial-4194305");
+    ASSERT_TRUE(QDir().mkpath(Abandoned + QStringLiteral("/FILES")));
     {
         TCopy First(Sandbox, QStringLiteral("first"), Work.path(), {}, {Image});
         ASSERT_TRUE(First.WaitForEvent(QStringLiteral("enabled frmTavlin"), 60000));
@@ -107,6 +112,7 @@ TEST(DiscImage, IsUnpackedOnceAndReused)
         First.Process().terminate();
         ASSERT_TRUE(First.Process().waitForFinished(10000));
     }
+    EXPECT_FALSE(QFileInfo::exists(Abandoned));
     const QStringList Cached = CacheEntries(Sandbox);
     ASSERT_EQ(Cached.size(), 1) << qPrintable(Cached.join(u' '));
     EXPECT_FALSE(Cached.first().contains(QStringLiteral(".partial")));

@@ -20,6 +20,8 @@
 #include <mutex>
 #include <thread>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace platform {
@@ -116,6 +118,20 @@ bool UnpackWithWindow(const QString& Image, const QString& Target)
     return State.Completed && !State.Cancelled;
 }
 
+// Folders that unpacking copies left when they were killed: theirs only
+// while they run.
+void RemoveAbandonedUnpacking(const QString& Folder)
+{
+    const QFileInfo Final(Folder);
+    const QString Prefix = Final.fileName() + QStringLiteral(".partial-");
+    for (const QString& Name : QDir(Final.absolutePath()).entryList({Prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool Number = false;
+        const qint64 Pid = Name.mid(Prefix.size()).toLongLong(&Number);
+        if (Number && Pid > 0 && ::kill(pid_t(Pid), 0) != 0 && errno == ESRCH)
+            RemoveTree(Final.absolutePath() + u'/' + Name);
+    }
+}
+
 } // namespace
 
 QString DiscImageCache()
@@ -146,6 +162,7 @@ QString UnpackedDiscImage(const QString& Image)
     if (QFileInfo(Folder).isDir())
         return Folder;
     QDir().mkpath(DiscImageCache());
+    RemoveAbandonedUnpacking(Folder);
     // Unpacked beside its final place under a name of its own, and given the
     // final name only once complete: a folder there is always whole.
     const QString Partial = Folder + QStringLiteral(".partial-%1").arg(::getpid());

@@ -27,6 +27,8 @@ TfrmTavlin::~TfrmTavlin()
 void TfrmTavlin::SetupLayout()
 {
     setupUi(this);
+    for (TImage* Button : {btnHelp, btnContents, btnQuit, btnLogo, btnContact})
+        NavBar.Bind(Button->Tag(), Button);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(640, 480);
     CentreOnScreen();
@@ -159,24 +161,9 @@ void TfrmTavlin::FormDestroy(QObject*)
 
 // Navigation bar ------------------------------------------------------------
 
-TImage* TfrmTavlin::NavButton(int Tag) const
-{
-    switch (Tag) {
-    case 1: return btnHelp;
-    case 2: return btnContents;
-    case 3: return btnQuit;
-    case 4: return btnLogo;
-    case 5: return btnContact;
-    default: return nullptr;
-    }
-}
-
 void TfrmTavlin::SetNavButtonState(int Tag, std::uint8_t State)
 {
-    if (NavStates[std::size_t(Tag)] == State)
-        return;
-    NavStates[std::size_t(Tag)] = State;
-    ShowNavButtonLook(NavButton(Tag), Tag, State);
+    NavBar.SetState(Tag, State);
 }
 
 static int TagOf(QObject* Sender)
@@ -186,11 +173,7 @@ static int TagOf(QObject* Sender)
 
 void TfrmTavlin::NavBtnsMouseMove(QObject* Sender, Qt::KeyboardModifiers, int, int)
 {
-    const int Tag = TagOf(Sender);
-    for (int Other = 1; Other <= 5; ++Other)
-        if (Other != Tag)
-            SetNavButtonState(Other, 2);
-    SetNavButtonState(Tag, 1);
+    NavBar.HighlightOnly(TagOf(Sender));
 }
 
 void TfrmTavlin::NavBtnsMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -220,8 +203,7 @@ void TfrmTavlin::NavBtnsMouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardMo
 
 void TfrmTavlin::BackGroundMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 {
-    for (int Tag = 1; Tag <= 5; ++Tag)
-        SetNavButtonState(Tag, 2);
+    NavBar.AllNormal();
     for (int i = 1; i <= 10; ++i)
         SetGroupButtonState(GroupButtons[std::size_t(i)], 2);
     DrawPictureFile(imgHeader, InterfacePath + QStringLiteral("backN.bmp"));
@@ -287,8 +269,7 @@ void TfrmTavlin::ShowGroupPage()
 {
     pnlCards->hide();
     imgBackGrnd->Draw(0, 0, HomeBackground->Image);
-    for (int Tag = 1; Tag <= 5; ++Tag)
-        SetNavButtonState(Tag, 2);
+    NavBar.AllNormal();
     nbkCards->setCurrentIndex(0);
     nbkHeader->setCurrentIndex(0);
     pnlText->hide();

@@ -4,6 +4,7 @@
 
 #include "disc/WeeklyU.h"
 #include "mainscreen/ButtonsU.h"
+#include "mainscreen/NavBar.h"
 #include "platform/Bitmap.h"
 #include "platform/Forms.h"
 #include "ui_Main.h"
@@ -21,6 +22,7 @@ public:
 
     std::uint8_t LauncherMode = 0;
     std::array<std::uint8_t, 6> NavStates{}; // buttons 1..5
+    TNavBar NavBar{NavStates};
     TGroupButtonList GroupButtons{};         // groups 1..10
     std::unique_ptr<TBitmap> TemplateIcon;
     std::int32_t CurrentGroup = 0;
@@ -32,7 +34,7 @@ public:
 
     // Navigation bar
     void SetNavButtonState(int Tag, std::uint8_t State);
-    TImage* NavButton(int Tag) const;
+    TImage* NavButton(int Tag) const { return NavBar.Button(Tag); }
     // Card view
     void ShowGroupPage();
     void SetLauncherMode(std::uint8_t Mode);

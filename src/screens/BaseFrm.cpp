@@ -16,36 +16,17 @@ void TfrmBase::SetupLayout()
 {
     setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-}
-
-TImage* TfrmBase::NavButton(int Tag) const
-{
-    switch (Tag) {
-    case 1: return btnHelp;
-    case 2: return btnContents;
-    case 3: return btnQuit;
-    case 4: return btnLogo;
-    case 5: return btnContact;
-    default: return nullptr;
-    }
+    // By the bar's numbers, whatever tags a screen gives the images.
+    NavBar.Bind(1, btnHelp);
+    NavBar.Bind(2, btnContents);
+    NavBar.Bind(3, btnQuit);
+    NavBar.Bind(4, btnLogo);
+    NavBar.Bind(5, btnContact);
 }
 
 void TfrmBase::SetNavButtonState(int Tag, std::uint8_t State)
 {
-    if (Tag < 1 || Tag > 5 || NavStates[std::size_t(Tag)] == State)
-        return;
-    NavStates[std::size_t(Tag)] = State;
-    ShowNavButtonLook(NavButton(Tag), Tag, State);
-}
-
-void TfrmBase::HighlightOnly(QObject* Sender, bool Inert)
-{
-    const int Tag = NavTag(Sender);
-    for (int Other = 1; Other <= 5; ++Other)
-        if (Other != Tag)
-            SetNavButtonState(Other, 2);
-    if (!Inert)
-        SetNavButtonState(Tag, 1);
+    NavBar.SetState(Tag, State);
 }
 
 void TfrmBase::FormCreate(QObject*)
@@ -102,6 +83,5 @@ void TfrmBase::NavMouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifier
 
 void TfrmBase::imgBaseMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 {
-    for (int Tag = 1; Tag <= 5; ++Tag)
-        SetNavButtonState(Tag, 2);
+    NavBar.AllNormal();
 }

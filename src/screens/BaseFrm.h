@@ -4,6 +4,7 @@
 // (help, contact) are ever shown; each opening is a fresh screen that frees
 // itself when one of its bar buttons closes it.
 
+#include "mainscreen/NavBar.h"
 #include "platform/Forms.h"
 #include "ui_BaseFrm.h"
 
@@ -12,6 +13,9 @@
 
 class TImage;
 
+// The tag of a bar button (its number on the bar).
+int NavTag(QObject* Sender);
+
 class TfrmBase : public TForm, public Ui::TfrmBase {
     Q_OBJECT
 
@@ -19,6 +23,7 @@ public:
     using TForm::TForm;
 
     std::array<std::uint8_t, 6> NavStates{}; // buttons 1..5, all 0 (pressed) at first
+    TNavBar NavBar{NavStates};
 
     // Shows bar button Tag in State (0 pressed, 1 rollover, 2 normal);
     // nothing when that is already its recorded state.
@@ -34,11 +39,8 @@ public slots:
 
 protected:
     void SetupLayout() override;
-    TImage* NavButton(int Tag) const;
     // Bar buttons' highlights as the main screen does them: the others
     // back to normal first, then Sender's rollover unless it is Inert.
-    void HighlightOnly(QObject* Sender, bool Inert = false);
+    void HighlightOnly(QObject* Sender, bool Inert = false) { NavBar.HighlightOnly(NavTag(Sender), Inert); }
 };
 
-// The tag of a bar button (its number on the bar).
-int NavTag(QObject* Sender);

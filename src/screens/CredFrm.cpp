@@ -54,26 +54,14 @@ void TfrmCredits::SetupLayout()
 {
     setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-}
-
-TImage* TfrmCredits::NavButton(int Tag) const
-{
-    switch (Tag) {
-    case 1: return btnHelp;
-    case 2: return btnContents;
-    case 3: return btnQuit;
-    case 5: return btnContact;
-    default: return nullptr; // no logo here
-    }
+    // No logo here: its state is recorded and shows nothing.
+    for (TImage* Button : {btnHelp, btnContents, btnQuit, btnContact})
+        NavBar.Bind(Button->Tag(), Button);
 }
 
 void TfrmCredits::SetNavButtonState(int Tag, std::uint8_t State)
 {
-    if (Tag < 1 || Tag > 5 || NavStates[std::size_t(Tag)] == State)
-        return;
-    NavStates[std::size_t(Tag)] = State;
-    if (TImage* Image = NavButton(Tag))
-        ShowNavButtonLook(Image, Tag, State);
+    NavBar.SetState(Tag, State);
 }
 
 void TfrmCredits::FormCreate(QObject*)
@@ -118,11 +106,7 @@ void TfrmCredits::FormDestroy(QObject*)
 
 void TfrmCredits::NavMouseMove(QObject* Sender, Qt::KeyboardModifiers, int, int)
 {
-    const int Tag = NavTag(Sender);
-    for (int Other = 1; Other <= 5; ++Other)
-        if (Other != Tag)
-            SetNavButtonState(Other, 2);
-    SetNavButtonState(Tag, 1);
+    NavBar.HighlightOnly(NavTag(Sender));
 }
 
 void TfrmCredits::btnHelpMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
@@ -165,6 +149,5 @@ void TfrmCredits::ReleaseAction(QObject* Sender)
 
 void TfrmCredits::imgCreditsMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 {
-    for (int Tag = 1; Tag <= 5; ++Tag)
-        SetNavButtonState(Tag, 2);
+    NavBar.AllNormal();
 }

@@ -3,6 +3,7 @@
 // credits rising through a small white window, endlessly, while the screen
 // is open. It repeats the side screens' bar without the logo.
 
+#include "mainscreen/NavBar.h"
 #include "platform/Forms.h"
 #include "ui_CredFrm.h"
 
@@ -20,6 +21,7 @@ public:
 
     TMarquee* Marquee = nullptr;
     std::array<std::uint8_t, 6> NavStates{}; // buttons 1..5, all 0 at first
+    TNavBar NavBar{NavStates};
 
     void SetNavButtonState(int Tag, std::uint8_t State);
 
@@ -39,7 +41,6 @@ protected:
     void SetupLayout() override;
 
 private:
-    TImage* NavButton(int Tag) const;
     void ReleaseAction(QObject* Sender);
 };
 

@@ -9,6 +9,7 @@
 // median cost per move at most twice the bare widget's; mean cost of a move
 // that changes a state at most 1.5 times the bare widget's on those moves.
 
+#include "BenchMenu.h"
 #include "mainscreen/Main.h"
 #include "platform/Application.h"
 #include "startup/GlobalsU.h"
@@ -120,15 +121,8 @@ int main(int Argc, char** Argv)
     const int Moves = Argc > 1 ? std::max(1000, std::atoi(Argv[1])) : 100000;
     const std::vector<QPoint> Path = StormPath(Moves);
 
-    QDir::setCurrent(QStringLiteral(SAMPLE_DISC_DIR));
-    CreateSharedBackgrounds();
-    Application->CreateForm(frmTavlin);
-    Application->CreateForm(Launcher);
-    frmTavlin->ButtonLoadThread->WaitFor();
-    frmTavlin->show();
-    if (!QTest::qWaitForWindowExposed(frmTavlin))
+    if (!StartMenuOnSampleDisc())
         return 2;
-    frmTavlin->tmrStartupTimer(nullptr);
     QTest::qWait(50);
 
     // Every control whose look depends on a recorded state.

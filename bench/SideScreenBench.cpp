@@ -20,6 +20,7 @@
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
 
+#include "BenchMenu.h"
 #include "BenchSupport.h"
 
 #include <QDir>
@@ -103,15 +104,8 @@ int main(int Argc, char** Argv)
     qputenv("SDL_AUDIODRIVER", "dummy");
     const int Rounds = Argc > 1 ? std::max(1, std::atoi(Argv[1])) : 1000;
     TApplication App(Argc, Argv);
-    QDir::setCurrent(QStringLiteral(SAMPLE_DISC_DIR));
-    CreateSharedBackgrounds();
-    Application->CreateForm(frmTavlin);
-    Application->CreateForm(Launcher);
-    frmTavlin->ButtonLoadThread->WaitFor();
-    frmTavlin->show();
-    if (!QTest::qWaitForWindowExposed(frmTavlin))
+    if (!StartMenuOnSampleDisc())
         return 1;
-    frmTavlin->tmrStartupTimer(nullptr);
 
     TRounds Loop;
     for (int i = 0; i < 20; ++i)

@@ -17,6 +17,7 @@
 #include "startup/GlobalsU.h"
 #include "templates/LaunchF.h"
 
+#include "BenchMenu.h"
 #include "BenchSupport.h"
 
 #include <QDir>
@@ -74,14 +75,8 @@ class TBench {
 public:
     TBench()
     {
-        CreateSharedBackgrounds();
-        Application->CreateForm(frmTavlin);
-        Application->CreateForm(Launcher);
-        frmTavlin->ButtonLoadThread->WaitFor();
-        frmTavlin->show();
-        if (!QTest::qWaitForWindowExposed(frmTavlin))
+        if (!StartMenuOnSampleDisc())
             std::fprintf(stderr, "the main window was never shown\n");
-        frmTavlin->tmrStartupTimer(nullptr);
         frmTavlin->lbxTemplate->viewport()->installEventFilter(&FWatch);
     }
 
@@ -172,6 +167,5 @@ int main(int Argc, char** Argv)
         SetUpDesktop(Desktop.path());
     qputenv("SDL_AUDIODRIVER", "dummy");
     TApplication App(Argc, Argv);
-    QDir::setCurrent(QStringLiteral(SAMPLE_DISC_DIR));
     return Once ? RunOnce() : RunAll(Argc > 1 ? std::max(1, std::atoi(Argv[1])) : 10);
 }
